@@ -17,7 +17,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 folder=$(realpath -m "${1:-$QOVA_ROOT/build/screens}")
 rm -rf "$folder"
 mkdir -p "$folder"
-bash "$QOVA_ROOT/scripts/build.sh" default shell_command_walk_tests shell_run_tests dataservice appcore_gui_tests
+bash "$QOVA_ROOT/scripts/build.sh" default shell_command_walk_tests shell_run_tests dataservice appcore_gui_tests \
+  timetable_editor_tests lesson_monitoring_tests
 
 # A display of our own, on a free number.
 display=99
@@ -43,16 +44,26 @@ rm -f "$ready"
 # screen keeps its title bar on it; a minimised form restored from the task
 # bar is the form as it was; the main window and a form over it open
 # centred once framed. Then the start-up's: a minimise ends nothing; the
-# main window opens centred start after start.
+# main window opens centred start after start. Then the modules' waits on
+# their windows: the week editor's lesson form and the journal opened from
+# the cathedra's control schedule outlive a minimise. Under
+# QOVA_WINDOW_MANAGER_RUN a case that finds no window manager fails.
 forms=0
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$QOVA_ROOT/build/default/app/core/appcore_gui_tests" \
-  --gtest_filter='RootForm.AFormAsHighAsTheScreenKeepsItsTitleBarOnIt:RootForm.ShowHandlersRunOncePerOpeningNotOnARestore:RootForm.TheMainWindowAndAFormOverItOpenCentredOnceFramedEveryTime' \
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_WINDOW_MANAGER_RUN=1 "$QOVA_ROOT/build/default/app/core/appcore_gui_tests" \
+  --gtest_filter='RootForm.AFormAsHighAsTheScreenKeepsItsTitleBarOnIt:RootForm.ShowHandlersRunOncePerOpeningNotOnARestore:RootForm.AMinimisedOwnerStaysMinimisedWhileItsFormIsActive:RootForm.TheMainWindowAndAFormOverItOpenCentredOnceFramedEveryTime' \
   >"$folder/forms.log" 2>&1 || forms=$?
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_WINDOW_MANAGER_RUN=1 \
   GTEST_FILTER='QovaRunTest.AMinimiseAndARestoreEndNothing:QovaRunTest.TheMainWindowOpensCentredWithItsFrameEveryStart' \
   ctest --test-dir "$QOVA_ROOT/build/default" -R '^shell_run_tests$' --output-on-failure \
   >>"$folder/forms.log" 2>&1 || forms=$?
-echo "screens: the window-manager cases of the root form and the start-up, exit $forms (forms.log)"
+for module in 'timetable_editor_tests WeeklySetupForms.AMinimiseAndARestoreKeepTheLessonEditFormWithItsInput' \
+  'lesson_monitoring_tests ControlSchedule.TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaitsUntilItIsHidden'; do
+  set -- $module
+  DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_WINDOW_MANAGER_RUN=1 GTEST_FILTER="$2" \
+    ctest --test-dir "$QOVA_ROOT/build/default" -R "^$1(/|\$)" --output-on-failure \
+    >>"$folder/forms.log" 2>&1 || forms=$?
+done
+echo "screens: the window-manager cases of the root form, the start-up and the modules' waits, exit $forms (forms.log)"
 
 status=0
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_SCREENS="$folder" \

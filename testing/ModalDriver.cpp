@@ -256,6 +256,13 @@ void dismissModal(QWidget *window)
         target->hide();
 }
 
+qint64 ModalDriver::unwatchedMs()
+{
+    bool ok = false;
+    const qint64 set = qEnvironmentVariableIntValue("QOVA_UNEXPECTED_MODAL_MS", &ok);
+    return ok && set > 0 ? set : LeftOpenMs;
+}
+
 void watchUnexpectedModals()
 {
     const QString name = QStringLiteral("qova-unexpected-modal-watch");
@@ -272,10 +279,10 @@ void watchUnexpectedModals()
             since.start();
             return;
         }
-        if (!modal || ModalDriver::isBusyWindow(modal) || since.elapsed() <= ModalDriver::StuckMs)
+        if (!modal || ModalDriver::isBusyWindow(modal) || since.elapsed() <= ModalDriver::unwatchedMs())
             return;
         ADD_FAILURE() << "unexpected modal window " << describeForFailure(modal) << " (no modal driver), answered after "
-                      << ModalDriver::StuckMs / 1000 << " s";
+                      << ModalDriver::unwatchedMs() / 1000 << " s";
         since.start();
         dismissLater(modal);
     });

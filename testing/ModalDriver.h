@@ -80,6 +80,12 @@ public:
     static constexpr qint64 StuckMs = 10000;
     // The same for a window left open for the test: only against a hang.
     static constexpr qint64 LeftOpenMs = 120000;
+    // How long a modal window no driver watches may stay the active one
+    // before it fails the case: only against a hang, far above the time a
+    // test that answers it by its own means takes on a busy machine.
+    // QOVA_UNEXPECTED_MODAL_MS shortens it for a program whose windows are
+    // all unexpected (the watch's own probe).
+    static qint64 unwatchedMs();
     static int liveCount();
 
 private:
@@ -103,7 +109,7 @@ private:
 void dismissModal(QWidget *window);
 
 // Started once by the widget tests' main: a modal window that stays the
-// active one for ModalDriver::StuckMs while no driver lives fails the running
+// active one for ModalDriver::unwatchedMs() while no driver lives fails the running
 // case and is answered with dismissModal, so that the program goes on.
 void watchUnexpectedModals();
 

@@ -1,5 +1,6 @@
 #include "WindowDriver.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QRect>
@@ -113,6 +114,19 @@ bool askWindowManager(QWidget *Window, const char *Message, quint32 First)
 }
 #endif
 
+// The requests the program sent have been handled by the X server, and
+// the events that came back by then have run in the program.
+void settleWindowSystem()
+{
+#ifdef QOVA_TEST_XCB
+    // A round trip: the server answers after the requests before it.
+    if (xcb_connection_t *c = x11Connection())
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+#endif
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // Minimised or back to normal through the window system: under X the window
 // manager is asked (iconic state; activation as a task bar asks it), so that
 // the program learns the new state from it, as from a user's click.
@@ -122,6 +136,10 @@ bool setMinimised(QWidget *Window, bool Minimised)
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return Minimised ? askWindowManager(Window, "WM_CHANGE_STATE", 3) : askWindowManager(Window, "_NET_ACTIVE_WINDOW", 2);
 #endif
+    // On X without the means to ask the window manager, nothing is asked
+    // in its place.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return false;
     // Elsewhere the platform window reports the state it was given as the
     // window system's own change (its showMinimized would also show the
     // widget again).
@@ -131,27 +149,52 @@ bool setMinimised(QWidget *Window, bool Minimised)
 
 } // namespace
 
-bool minimiseAndRestore(QWidget *Window)
+bool minimise(QWidget *Window)
 {
     if (!Window || !Window->windowHandle() || !Window->isVisible())
         return false;
-    // A window manager still busy with what came before (a window just
-    // shown over this one, with its transients) may pass over the first
-    // click, on the title bar's button as on the task bar entry: the user
-    // clicks again. Bounded only against a hang: a busy machine slows the
-    // window manager too.
-    bool minimised = false;
-    for (int click = 0; click < 30 && !minimised; ++click)
-        minimised = setMinimised(Window, true) && QTest::qWaitFor([Window] { return Window->isMinimized(); }, kWindowSystemMs / 5);
-    if (!minimised)
+    // A window manager takes the request once it manages the window: it is
+    // framed first, as a user sees it before he reaches its button. The waits
+    // are bounded only against a hang: a busy machine slows the window
+    // manager too.
+    if (!QTest::qWaitFor([Window] { return framedByWindowManager(Window); }, kWindowSystemMs))
         return false;
-    bool restored = false;
-    for (int click = 0; click < 30 && !restored; ++click)
-        restored = setMinimised(Window, false)
-                   && QTest::qWaitFor([Window] { return !Window->isMinimized(); }, kWindowSystemMs / 5);
-    if (!restored)
+    if (!setMinimised(Window, true) || !QTest::qWaitFor([Window] { return Window->isMinimized(); }, kWindowSystemMs))
+        return false;
+    // What the minimise started (another window activated, its owners
+    // raised) has run, and the window is still minimised.
+    settleWindowSystem();
+    return Window->isMinimized();
+}
+
+bool minimiseAndRestore(QWidget *Window)
+{
+    if (!minimise(Window))
+        return false;
+    if (!setMinimised(Window, false) || !QTest::qWaitFor([Window] { return !Window->isMinimized(); }, kWindowSystemMs))
         return false;
     return QTest::qWaitForWindowExposed(Window, kWindowSystemMs);
+}
+
+QString windowManagerMissing()
+{
+#ifdef QOVA_TEST_XCB
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return QStringLiteral("the program runs on Qt's %1 platform, not on X (xcb)").arg(QGuiApplication::platformName());
+    xcb_connection_t *c = x11Connection();
+    if (!c)
+        return QStringLiteral("no X connection");
+    if (!windowManagerRuns(c))
+        return QStringLiteral("no window manager runs on the display");
+    return QString();
+#else
+    return QStringLiteral("the window driver was built without X11 xcb (libxcb1-dev, scripts/install-deps.sh)");
+#endif
+}
+
+bool windowManagerRun()
+{
+    return !qEnvironmentVariableIsEmpty("QOVA_WINDOW_MANAGER_RUN");
 }
 
 bool framedByWindowManager(QWidget *Window)
@@ -159,6 +202,10 @@ bool framedByWindowManager(QWidget *Window)
 #ifdef QOVA_TEST_XCB
     if (xcb_connection_t *c = x11Connection(); c && Window && Window->windowHandle() && windowManagerRuns(c))
         return x11Framed(c, xcb_window_t(Window->winId()));
+#else
+    // On X the driver cannot tell without xcb: nothing stands framed.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return false;
 #endif
     return Window && Window->isVisible();
 }
@@ -177,6 +224,9 @@ bool waitFramedWithoutEvents(QWidget *Window)
         }
         return true;
     }
+#else
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return false;
 #endif
     return Window && Window->isVisible();
 }

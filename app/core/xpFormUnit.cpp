@@ -196,8 +196,9 @@ void TxpForm::BringOwnersToFront()
             break;
         chain.prepend(w);
     }
+    // One the user minimised stays so: a raise would bring it back.
     for (QWidget *w : chain)
-        if (w->isVisible())
+        if (w->isVisible() && !w->isMinimized())
             w->raise();
 }
 
@@ -695,7 +696,7 @@ void TxpForm::showEvent(QShowEvent *e)
             PlaceVertically();
     }
     m_placedAt = pos();
-    m_opening.start();
+    m_keepCentred = true;
     // As the dialog class does: the next show centres it again.
     setAttribute(Qt::WA_Moved, false);
     // The window manager frames the window after the program has shown it,
@@ -725,15 +726,15 @@ void TxpForm::showEvent(QShowEvent *e)
             m_placedAt = pos();
             return true;
         },
-        [this] { m_opening.start(); });
+        [this] { m_keepCentred = false; });
 }
 
 void TxpForm::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
-    // What it loads as it opens may still change its size: while it opens,
-    // and nothing has moved it, it stays centred.
-    if (isVisible() && m_opening.isValid() && m_opening.elapsed() < 1000 && pos() == m_placedAt
+    // What it loads as it opens may still change its size: until the window
+    // manager has framed it, and while nothing has moved it, it stays centred.
+    if (isVisible() && m_keepCentred && pos() == m_placedAt
         && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         xp::placeOverWindow(this, OwnerWindow());
         if (m_fitHeightOnShow)
@@ -931,6 +932,16 @@ void moveWindowFrame(QWidget *Window, const QPoint &At, const QMargins &Frame)
     Window->move(unframed ? At + QPoint(Frame.left(), Frame.top()) : At);
 }
 
+// The window's place with the frame the window manager drew around it, as
+// its native window reports it (the widget's own frame may be the one of
+// before the framing).
+static QRect framedGeometry(const QWidget *Window)
+{
+    if (Window->testAttribute(Qt::WA_WState_Created) && Window->windowHandle())
+        return Window->windowHandle()->frameGeometry();
+    return Window->frameGeometry();
+}
+
 void placeOverWindow(QWidget *Window, const QWidget *Owner)
 {
     if (!Window || Window == Owner)
@@ -949,7 +960,7 @@ void placeOverWindow(QWidget *Window, const QWidget *Owner)
     const QMargins frame = windowFrameMargins(Window, Owner);
     size = size.grownBy(frame);
     QRect r(QPoint(0, 0), size);
-    r.moveCenter(Owner ? Owner->frameGeometry().center() : area.center());
+    r.moveCenter(Owner ? framedGeometry(Owner).center() : area.center());
     r.moveRight(qMin(r.right(), area.right()));
     r.moveBottom(qMin(r.bottom(), area.bottom()));
     r.moveLeft(qMax(r.left(), area.left()));

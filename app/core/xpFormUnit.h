@@ -155,8 +155,9 @@ private:
     bool m_placing = false;
     QPoint m_placedAt;
     QSize m_placedSize;
-    // Since the form was shown centred.
-    QElapsedTimer m_opening;
+    // Shown centred and not yet framed by the window manager: a change of its
+    // size keeps it centred (unless something moved it).
+    bool m_keepCentred = false;
 };
 
 // Open the help documents "HELP/Руководство оператора.pdf" and

@@ -210,6 +210,8 @@ void TxpLoginForm::FormCreate()
 void TxpLoginForm::FormShow()
 {
     TxpForm::FormShow();
+    // A new opening takes a login again.
+    m_loggedIn = false;
     ShowCredentials(true);
     TqdmConnection &c = *dataModule().qdmConnection();
     if (c.Database.isEmpty()) {
@@ -321,7 +323,7 @@ void TxpLoginForm::ShowPassBtnClick()
 
 void TxpLoginForm::OKButtonClick()
 {
-    if (m_loginRunning || ModalResult() != mrNone)
+    if (loginTaken())
         return;
     LoginEdit->setText(LoginEdit->text().trimmed());
     PasswordEdit->setText(PasswordEdit->text().trimmed());
@@ -398,7 +400,7 @@ bool TxpLoginForm::eventFilter(QObject *watched, QEvent *event)
             && !hasFeature(dataModule().qdmConnection()->Features(), TServerFeature::Authentication)) {
             bool swallow = false;
             Guard(QStringLiteral("FormKeyPress"), [&] {
-                if (!m_loginRunning && ModalResult() == mrNone && CollectCardKey(text.at(0)) && KeyBuffer.size() == 12) {
+                if (!loginTaken() && CollectCardKey(text.at(0)) && KeyBuffer.size() == 12) {
                     LoginEdit->clear();
                     swallow = true;
                     const QString digits = KeyBuffer;
@@ -415,8 +417,8 @@ bool TxpLoginForm::eventFilter(QObject *watched, QEvent *event)
 
 void TxpLoginForm::CardPresented(TPECReader *Reader)
 {
-    // Nor after a login that already gave the form its answer.
-    if (m_loginRunning || ModalResult() != mrNone)
+    // Nor after a login that succeeded or already gave the form its answer.
+    if (loginTaken())
         return;
     const QString cardId = Reader->CardId();
     if (cardId.isEmpty()) {
@@ -674,6 +676,7 @@ bool TxpLoginForm::Login(int Method, const QString &LoginName, const QString &Se
             c.ConnectionTag = dm.GetClientName();
             c.SetClientName();
             result = true;
+            m_loggedIn = true;
         }
         return true;
     }();

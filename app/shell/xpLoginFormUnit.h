@@ -124,6 +124,11 @@ private:
     std::unique_ptr<TSmoothProgress> m_progress;
     // A login runs its sequence once at a time: its waits process events.
     bool m_loginRunning = false;
+    // A login succeeded (its password change may still run): no card nor
+    // press logs anyone else in until the form has closed.
+    bool m_loggedIn = false;
+    // A login begun, succeeded or answered: "Вход", a card and the reader's keys are refused.
+    bool loginTaken() const { return m_loginRunning || m_loggedIn || ModalResult() != mrNone; }
     bool m_subscribed = false;
     bool m_passwordShown = false;
 };

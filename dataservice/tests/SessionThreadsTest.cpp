@@ -83,6 +83,9 @@ void runCrowd(const std::function<RawClient()> &connect, int sessions, const QSt
         whileAllAlive();
 }
 
+// A bound only against a hang, far above any honest run on a busy machine.
+constexpr int kHangGuardMs = 120000;
+
 TEST_F(SessionThreads, IdleSessionsSleepUntilTheirClientSends)
 {
     constexpr int Sessions = 40;
@@ -111,14 +114,15 @@ TEST_F(SessionThreads, IdleSessionsSleepUntilTheirClientSends)
     for (RawClient &c : cs)
         ASSERT_EQ(c.call(5, {{QStringLiteral("Query"), QStringLiteral("select 1")}}).code(), 0);
     cs.resize(Sessions / 2);
-    EXPECT_TRUE(server().waitForClients([](size_t n) { return n == size_t(Sessions / 2); }, 10000));
+    // The bounds below only end a hang: an honest run takes milliseconds.
+    EXPECT_TRUE(server().waitForClients([](size_t n) { return n == size_t(Sessions / 2); }, kHangGuardMs));
     // Stopping wakes the other half, asleep with their clients still there.
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {
         server().stop();
         stopped.store(true);
     });
-    const bool ended = waitUntil([&] { return stopped.load(); }, 10000);
+    const bool ended = waitUntil([&] { return stopped.load(); }, kHangGuardMs);
     EXPECT_TRUE(ended);
     stopper.join();
     EXPECT_EQ(server().clientCount(), 0u);

@@ -1,4 +1,5 @@
 #include "xpDBTablesLookFormUnit.h"
+#include "WindowRun.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -27,24 +28,6 @@
 #include <memory>
 
 namespace {
-
-// The field list is shown without modality; its opener waits here until it
-// is hidden or gone.
-void waitForHiddenList(QWidget *Window)
-{
-    const QPointer<QWidget> window(Window);
-    while (window && window->isVisible()) {
-        QEventLoop loop;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &window] {
-            if (!window || !window->isVisible())
-                loop.quit();
-        });
-        QObject::connect(window.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-        watch.start(20);
-        loop.exec();
-    }
-}
 
 // Add and delete stay only where they were allowed and the dictionary may
 // be changed here; shown exactly when usable.
@@ -150,7 +133,8 @@ void TxpDBTablesLookForm::FieldListButtonClick()
     list->show();
     list->Refresh();
     limitAddDelete(list.get(), SyncButton->isEnabled());
-    waitForHiddenList(list.get());
+    // The field list is shown without modality; its opener waits for it.
+    xp::runWhileShown(list.get());
 }
 
 void TxpDBTablesLookForm::PrintButtonPlanClick()

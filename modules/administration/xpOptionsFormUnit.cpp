@@ -1,4 +1,5 @@
 #include "xpOptionsFormUnit.h"
+#include "WindowRun.h"
 
 #include "FlexEditFormUnit.h"
 
@@ -1171,8 +1172,7 @@ void TxpOptionsForm::AdvGlowButton1Click()
     list->SetSQL(QStringLiteral("SELECT id,  \"registerKey\" As \"Ключ реестра\" FROM security_check_register ORDER BY id;"));
     list->show();
     list->Refresh();
-    while (list->isVisible())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    xp::runWhileShown(list.get());
 }
 
 bool TxpOptionsForm::FxCountEditEditingDone()

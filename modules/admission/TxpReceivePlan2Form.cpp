@@ -1,4 +1,5 @@
 #include "TxpReceivePlan2Form.h"
+#include "WindowRun.h"
 
 #include "AdvGlowButton.h"
 #include "ModuleSql.h"
@@ -231,9 +232,7 @@ void TxpReceivePlan2Form::openEditor(qint32 Key)
         if (RunEditor) {
             RunEditor(editor);
         } else if (editor.ShowIfUnlocked()) {
-            QPointer<TxpReceivePlan2EditForm> alive(&editor);
-            while (alive && alive->isVisible())
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            xp::runWhileShown(&editor);
         }
     }
     LoadPlans();

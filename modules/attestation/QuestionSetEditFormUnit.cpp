@@ -4,6 +4,7 @@
 #include "EnrollQuestionsTableEvents.h"
 #include "Field.h"
 #include "ModuleSql.h"
+#include "RecordSaveRollback.h"
 #include "TableEventsCatalogue.h"
 #include "VirtualStringTree.h"
 #include "cxDBControls.h"
@@ -333,10 +334,13 @@ void TQuestionSetEditForm::QAddClick()
                        "q.cid=%0:d and (q.eyid=%1:d or coalesce(q.eyid,0)=0 or %1:d=0) and (q.tlid=%2:d or "
                        "coalesce(q.tlid,0)=0 or %2:d=0) and q.id not in (%3:s) "),
         {cid, eyid, tlid, excluded});
+    // A chosen topic counts only while it belongs to the chosen year and term,
+    // as the topic list offers it.
     const QString sql =
         oid > 0 ? xp::format(QStringLiteral("select q.id, concat_ws(' ',q.q_num::varchar,q.q_name) as \"Вопрос\" %0:sand "
-                                            "q.oid=%1:d order by q.question_text"),
-                             {where, oid})
+                                            "q.oid=%1:d and (%2:d=0 or o.termlist_id in (select tlid from termslist where "
+                                            "eyid=%2:d)) and (%3:d=0 or o.termlist_id=%3:d) order by q.question_text"),
+                             {where, oid, eyid, tlid})
                 : QStringLiteral("select q.id, concat_ws(' ',q.q_num::varchar,q.q_name) as \"Вопрос\", o.title_index as "
                                  "\"Тема\", q.score as \"Сложность\" ") +
                       where + QStringLiteral("order by q.question_text");
@@ -417,8 +421,11 @@ void TQuestionSetEditForm::SaveData()
     }
     MarkModified();
     Accepted = true;
-    TxpEditForm::SaveData();
-    SaveQuestions();
+    // The set and its questions: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        SaveQuestions();
+    });
 }
 
 void TQuestionSetEditForm::SaveQuestions()

@@ -1,4 +1,5 @@
 #include "xpCourseStructureFormUnit.h"
+#include "WindowRun.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -1035,8 +1036,7 @@ void TxpCourseStructureForm::showRefusalList(int Answer, const QString &Ids)
         return;
     list->show();
     // Wait until the list is closed.
-    while (list && list->isVisible())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+    xp::runWhileShown(list);
 }
 
 bool TxpCourseStructureForm::CanDeleteElement(PVirtualNode Node)

@@ -1,4 +1,5 @@
 #include "xpCurriculumLookFormUnit.h"
+#include "WindowRun.h"
 
 #include "AdvGlowButton.h"
 #include "CurriculumFormat.h"
@@ -486,14 +487,7 @@ void TxpCurriculumLookForm::AnalyzeButtonClick()
         return;
     form->show();
     // Modeless, but the list waits until the window is hidden.
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&loop, &form] {
-        if (!form || !form->isVisible())
-            loop.quit();
-    });
-    poll.start(100);
-    loop.exec();
+    xp::runWhileShown(form.get());
 }
 
 void TxpCurriculumLookForm::OpenQualifDemand()

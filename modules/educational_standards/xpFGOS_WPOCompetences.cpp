@@ -1,6 +1,7 @@
 // The results tab of the standard's record form: the competences the
 // standard links, in two lists by kind, stored at once.
 #include "xpFGOS_WPOEditFormUnit.h"
+#include "WindowRun.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -211,16 +212,7 @@ void TxpFGOS_WPOEditForm::runCompetenceForm(qint32 Id, qint32 Kind, const std::f
     // The competence form is not modal: this one waits, and stays open, until it is gone.
     m_waitingForCompetence = true;
     auto done = qScopeGuard([this] { m_waitingForCompetence = false; });
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(50);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (!form || !form->isVisible())
-            loop.quit();
-    });
-    poll.start();
-    if (form && form->isVisible())
-        loop.exec();
+    xp::runWhileShown(form);
 }
 
 void TxpFGOS_WPOEditForm::closeEvent(QCloseEvent *e)

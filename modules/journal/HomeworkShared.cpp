@@ -1,4 +1,5 @@
 #include "HomeworkShared.h"
+#include "WindowRun.h"
 
 #include "Field.h"
 #include "Format.h"
@@ -265,21 +266,7 @@ void ShowTestResultForm(QWidget *Owner, int Mid, int QuestionSet, int Sheid, int
 
 void WaitUntilHidden(QWidget *Window)
 {
-    const QPointer<QWidget> window(Window);
-    while (window && window->isVisible()) {
-        QEventLoop loop;
-        if (auto *dialog = qobject_cast<QDialog *>(window.data()))
-            QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-        QObject::connect(window.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
-        // A plain hide ends the wait too.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &window] {
-            if (!window || !window->isVisible())
-                loop.quit();
-        });
-        watch.start(200);
-        loop.exec();
-    }
+    xp::runWhileShown(Window);
 }
 
 } // namespace homework

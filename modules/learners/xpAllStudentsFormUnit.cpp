@@ -1,4 +1,5 @@
 #include "xpAllStudentsFormUnit.h"
+#include "WindowRun.h"
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
@@ -821,13 +822,7 @@ void TxpAllStudentsForm::ReturnButtonClick()
     if (form->Table && form->Table->FindField(QStringLiteral("mid")))
         form->Table->FieldByName(QStringLiteral("mid"))->SetAsInteger(mid);
     setEnabled(false);
-    {
-        QEventLoop wait;
-        connect(form.data(), &QDialog::finished, &wait, &QEventLoop::quit);
-        connect(form.data(), &QObject::destroyed, &wait, &QEventLoop::quit);
-        if (form && form->isVisible())
-            wait.exec();
-    }
+    xp::runWhileShown(form);
     delete form.data();
     setEnabled(true);
     Refresh();

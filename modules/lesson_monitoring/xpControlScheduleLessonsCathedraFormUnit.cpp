@@ -24,8 +24,7 @@
 #include "qdm_data_components.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QEventLoop>
+#include "WindowRun.h"
 #include <QFileDialog>
 #include <QFontMetrics>
 
@@ -60,24 +59,6 @@ public:
         const bool name = index.column() == indexOfField(u"teacher_name");
         return QVariant::fromValue(name ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
     }
-};
-
-// Ends a local loop when the watched form is hidden.
-class TVisibilityWatch : public QObject
-{
-public:
-    explicit TVisibilityWatch(QEventLoop *Loop) : m_loop(Loop) {}
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Hide)
-            m_loop->quit();
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    QEventLoop *m_loop;
 };
 
 bool anyGranted(const QStringList &Sections)
@@ -386,21 +367,6 @@ void TxpControlScheduleLessonsCathedraForm::LockForm()
         setFocus();
 }
 
-void TxpControlScheduleLessonsCathedraForm::runModal(QWidget *Form)
-{
-    // A local loop that ends when the form is hidden or goes, without polling.
-    // The form was shown by the caller; one closed while it loaded is not
-    // shown again (its show would fill its filters anew, without the
-    // caller's).
-    QEventLoop loop;
-    TVisibilityWatch watch(&loop);
-    Form->installEventFilter(&watch);
-    connect(Form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (Form->isVisible())
-        loop.exec();
-    Form->removeEventFilter(&watch);
-}
-
 void TxpControlScheduleLessonsCathedraForm::btnGoToJournalControlClick()
 {
     if (!anyGranted({QStringLiteral("Журнал контроля занятий"), QStringLiteral("Журнал контроля занятий. Администратор"),
@@ -422,7 +388,9 @@ void TxpControlScheduleLessonsCathedraForm::btnGoToJournalControlClick()
         if (!SelectComboByKey(combo, key))
             combo->setCurrentIndex(-1);
     journal->Refresh();
-    runModal(journal.get());
+    // The form was shown by the caller; one closed while it loaded is not
+    // shown again (its show would fill its filters anew, without the caller's).
+    xp::runWhileShown(journal.get());
 }
 
 void TxpControlScheduleLessonsCathedraForm::btnGoToPlanControlClick()

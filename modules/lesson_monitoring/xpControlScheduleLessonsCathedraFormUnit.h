@@ -150,7 +150,6 @@ private:
     void exportGrid(TDBGridEh *Grid, const QString &FileName);
     bool m_filling = false;
     // A jump's form shown while this one waits for it to be hidden.
-    void runModal(QWidget *Form);
 };
 
 void registerControlScheduleLessonsCathedraForm(xp::TModuleRegistry &Registry);

@@ -4,6 +4,7 @@
 #include "ModuleContract.h"
 #include "ModuleSql.h"
 #include "ProgramMessages.h"
+#include "RecordSaveRollback.h"
 #include "SqlText.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -82,7 +83,10 @@ TxpSelfExaminationEditForm::TxpSelfExaminationEditForm(QObject *Owner) : TxpEdit
     };
     column("GroupNameColumn", QStringLiteral("Группа"), "String")->Properties()->setReadOnly(true);
     column("StudentNameColumn", QStringLiteral("ФИО обучающегося"), "String")->Properties()->setReadOnly(true);
-    column("ResultColumn", QStringLiteral("Результат"), "Integer")->Properties()->setMaxValue(100);
+    TcxTreeListColumn *result = column("ResultColumn", QStringLiteral("Результат"), "Integer");
+    result->Properties()->setMaxValue(100);
+    // The one column the user types into.
+    result->setOptions({TcxTreeDataOption::tlEditing});
     column("RecIdColumn", QString(), "Integer")->setVisible(false);
     StudentGrid->setOptionsData({TcxTreeDataOption::tlEditing});
     StudentGrid->setOnLoaded([this](QObject *) { StudentGridLoaded(); });
@@ -187,8 +191,13 @@ bool TxpSelfExaminationEditForm::ValidateData()
 void TxpSelfExaminationEditForm::SaveData()
 {
     Accepted = ValidateData();
-    TxpEditForm::SaveData();
-    SaveResults();
+    if (!Accepted)
+        return;
+    // The record and the learners' results: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        SaveResults();
+    });
 }
 
 void TxpSelfExaminationEditForm::SaveResults()

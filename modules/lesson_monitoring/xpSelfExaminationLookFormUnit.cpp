@@ -94,8 +94,10 @@ void TxpSelfExaminationLookForm::SetAccess()
 void TxpSelfExaminationLookForm::OnDoShow()
 {
     FillSchoolYearCombo(cbYear, false);
+    // Without a current year the fill's choice stands: the latest year begun,
+    // never one still ahead.
     const qint64 year = xp::sqlInt(QStringLiteral("select xp_fget_cur_school_year(current_date) as F"));
-    if (year <= 0 || !SelectComboByKey(cbYear, year))
+    if ((year > 0 && !SelectComboByKey(cbYear, year)) || cbYear->currentIndex() < 0)
         cbYear->setCurrentIndex(cbYear->count() > 0 ? 0 : -1);
     TxpLookForm::OnDoShow();
 }

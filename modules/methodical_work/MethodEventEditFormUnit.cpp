@@ -580,7 +580,8 @@ void TMethodEventEditForm::SaveData()
     const qint64 storedKey = xp::varToInt64(ID);
     const QVariantList values = xp::record_form::FieldValues(*Table);
     try {
-        // The later groups are renumbered only together with a successful save.
+        // The later groups are renumbered, and the event's lists written,
+        // only together with a successful save.
         TxpTransaction transaction(dataModule());
         if (wasNew || (Modified && (SectionChanged || GroupChanged || LevelChanged)))
             numberEvent();
@@ -588,6 +589,11 @@ void TMethodEventEditForm::SaveData()
         if (cbToCalendar->isChecked())
             put("tocalendar", 1);
         TxpEditForm::SaveData();
+        SaveResponsibles();
+        SaveMembers();
+        SaveCalendarDivisions();
+        if (cbToCalendar->isChecked())
+            ExportToCalendar();
         transaction.Commit();
     } catch (...) {
         // Rolled back: the event is unsaved again, numbered afresh by the next
@@ -595,11 +601,6 @@ void TMethodEventEditForm::SaveData()
         xp::record_form::RestoreAfterFailedSave(*this, wasNew, storedKey, values);
         throw;
     }
-    SaveResponsibles();
-    SaveMembers();
-    SaveCalendarDivisions();
-    if (cbToCalendar->isChecked())
-        ExportToCalendar();
     m_section = key(cbSection);
     m_group = key(cbGroup);
     m_level = key(cbLevel);

@@ -447,8 +447,12 @@ void TxpQualifDemandEditForm::LoadTimeBudget()
     SummaryGrid->Clear();
     layoutBudget();
     QStringList values;
+    // The additional-education grid keeps an empty cell empty: its save
+    // writes an empty cell as NULL, so a NULL read as 0 would be written
+    // back as 0.
     for (const auto &[field, col] : BudgetFields)
-        values << xp::format(QStringLiteral("coalesce(s.%s, 0) AS %s"), {QString::fromLatin1(field), QString::fromLatin1(field)});
+        values << xp::format(m_budgetDPO ? QStringLiteral("s.%s AS %s") : QStringLiteral("coalesce(s.%s, 0) AS %s"),
+                             {QString::fromLatin1(field), QString::fromLatin1(field)});
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT ey.eyid, ey.name AS kurs_name, s.id, coalesce(s.confirmed, 0) AS confirmed, %s FROM "
                        "educationyears ey LEFT JOIN qualif_summary s ON s.eyid = ey.eyid AND s.q_demand_id = %d WHERE "
@@ -459,7 +463,14 @@ void TxpQualifDemandEditForm::LoadTimeBudget()
         if (!row)
             continue;
         for (const auto &[field, col] : BudgetFields) {
-            const double v = q->FieldByName(QString::fromLatin1(field))->AsFloat();
+            TField *stored = q->FieldByName(QString::fromLatin1(field));
+            if (stored->IsNull()) {
+                row->setValue(col, QVariant());
+                if (budgetIsWeeksNumber(col))
+                    row->setValue(col + 1, QStringLiteral(" "));
+                continue;
+            }
+            const double v = stored->AsFloat();
             row->setValue(col, BudgetColumnDefs[col].Type == 'i' ? QVariant(int(std::lround(v))) : QVariant(v));
             if (budgetIsWeeksNumber(col))
                 row->setValue(col + 1, FormatWeeks(v));
@@ -1052,13 +1063,21 @@ void TxpQualifDemandEditForm::SummaryGridDPOClick()
     d->ShowModal();
     if (!d->FConfirmed)
         return;
-    row->setValue(AllWeeksCol->GetItemIndex(), d->FWeeks);
-    row->setValue(AllWeeksStrCol->GetItemIndex(), FormatWeeks(d->FWeeks));
-    row->setValue(ScheduledHoursCol->GetItemIndex(), d->FHours);
-    row->setValue(AuditoryHoursCol->GetItemIndex(), d->FAuditoryHours);
-    row->setValue(IndependHoursCol->GetItemIndex(), d->FIndependentHours);
-    row->setValue(PracticHoursCol->GetItemIndex(), d->FPracticeHours);
-    row->setValue(GIAHoursCol->GetItemIndex(), d->FFinalAttestationHours);
+    // The dialog's boxes cannot show an empty cell: an empty cell left at 0
+    // stays empty.
+    const auto put = [row](TcxTreeListColumn *C, const QVariant &Value) {
+        if (Value.toDouble() == 0 && budgetBlank(row->getValue(C->GetItemIndex())))
+            return false;
+        row->setValue(C->GetItemIndex(), Value);
+        return true;
+    };
+    if (put(AllWeeksCol, d->FWeeks))
+        row->setValue(AllWeeksStrCol->GetItemIndex(), FormatWeeks(d->FWeeks));
+    put(ScheduledHoursCol, d->FHours);
+    put(AuditoryHoursCol, d->FAuditoryHours);
+    put(IndependHoursCol, d->FIndependentHours);
+    put(PracticHoursCol, d->FPracticeHours);
+    put(GIAHoursCol, d->FFinalAttestationHours);
     row->Repaint(true);
     RecalcBudgetTotalsDPO();
     BudgetEdited = true;

@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Format.h"
 #include "ModuleSql.h"
+#include "RecordSaveRollback.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -348,15 +349,18 @@ bool TxpOrderPhasesDocEditForm::ValidateData()
 void TxpOrderPhasesDocEditForm::SaveData()
 {
     Accepted = true;
-    TxpEditForm::SaveData();
-    const qint32 id = qint32(xp::varToInt64(ID));
-    if (id <= 0)
-        return;
-    const qint64 phase = OrderPhase->currentIndex() >= 0 ? GetSelectedKey(OrderPhase, 0) : 0;
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("update order_okr_phases_docs set idorder=%s, id_order_okr_phase = %s  "
-                                                      "where id = %d"),
-                                       {Order->KeyValue() < 1 ? QStringLiteral("null") : QString::number(Order->KeyValue()),
-                                        phase < 1 ? QStringLiteral("null") : QString::number(phase), id}));
+    // The document and its order and phase: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        const qint32 id = qint32(xp::varToInt64(ID));
+        if (id <= 0)
+            return;
+        const qint64 phase = OrderPhase->currentIndex() >= 0 ? GetSelectedKey(OrderPhase, 0) : 0;
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("update order_okr_phases_docs set idorder=%s, id_order_okr_phase = %s  "
+                                                          "where id = %d"),
+                                           {Order->KeyValue() < 1 ? QStringLiteral("null") : QString::number(Order->KeyValue()),
+                                            phase < 1 ? QStringLiteral("null") : QString::number(phase), id}));
+    });
 }
 
 QString TxpOrderPhasesDocEditForm::focusedFile() const

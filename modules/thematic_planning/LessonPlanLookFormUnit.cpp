@@ -1,4 +1,5 @@
 #include "LessonPlanLookFormUnit.h"
+#include "WindowRun.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -419,7 +420,6 @@ void TLessonPlanLookForm::btnBrowseTemListClick()
         b->setVisible(false);
     list->show();
     list->Refresh();
-    while (list && list->isVisible())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    xp::runWhileShown(list);
     delete list.data();
 }

@@ -745,6 +745,9 @@ void TThemePlanToCTPForm::GenerateCTPs(int Plan, int SchoolYear, int Programme, 
         dm.GetValueFromSQL(v, Sql);
         return VarToIntDef(v, 0);
     };
+    // The plans are built whole or not at all: a failure midway leaves
+    // nothing, and the next run starts clean.
+    TxpTransaction transaction(dm);
     // Entry 0 the stream plan, then one entry per ticked group: no upper bound.
     std::vector<TCTPData> data(1);
     for (const TCTPData &g : TickedGroups())
@@ -868,5 +871,6 @@ void TThemePlanToCTPForm::GenerateCTPs(int Plan, int SchoolYear, int Programme, 
                    VariantAsSQL(finals->FieldByName(u"test")->AsVariant()), QStringLiteral("2"), 0);
         finals->Next();
     }
+    transaction.Commit();
     ShowInformation(QStringLiteral("КТП сформированы"));
 }

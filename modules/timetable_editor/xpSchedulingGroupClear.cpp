@@ -23,7 +23,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
-#include "xpWaitHidden.h"
+#include "WindowRun.h"
 #include "xpScheduleIds.h"
 
 #include <QAction>
@@ -215,7 +215,7 @@ void TxpSchedulingGroupForm::showBindings(const QString &ListSQL, const QString 
     list->AutoRefresh = true;
     TxpqdmSchedulingForm::MakeBindingListReadOnly(list.get());
     list->ShowModal();
-    xp::WaitWhileVisible(list.get());
+    xp::runWhileShown(list.get());
 }
 
 void TxpSchedulingGroupForm::ClearRange(int FromColumn, int ToColumn, TcxTreeListNode *FirstNode, TcxTreeListNode *LastNode)

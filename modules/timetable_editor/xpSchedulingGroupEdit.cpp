@@ -10,7 +10,7 @@
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
-#include "xpWaitHidden.h"
+#include "WindowRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,7 +88,7 @@ bool TxpSchedulingGroupForm::EditLessonInCell(TxpCellInfoGroup *Cell, bool New, 
     edit->TermId = qint32(GetSelectedKey(Term, 0));
     edit->SchoolYearId = LessonEditSchoolYear();
     edit->ShowIfUnlocked();
-    xp::WaitWhileVisible(edit->Window());
+    xp::runWhileShown(edit->Window());
     if (edit->Saved()) {
         xpDataModule()->ExecuteSQL(
             xp::format(QStringLiteral("update SchedulingT set sheid = -1 where tid = %d and coalesce(sheid, 0) = 0"), {rowTid}));

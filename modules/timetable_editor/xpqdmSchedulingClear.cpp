@@ -19,7 +19,7 @@
 #include "qdm_data_components.h"
 
 #include "timetable_setup/schedulebindformunit.h"
-#include "xpWaitHidden.h"
+#include "WindowRun.h"
 #include "xpScheduleIds.h"
 
 #include <QAction>
@@ -234,7 +234,7 @@ void TxpqdmSchedulingForm::showBindingList(const QString &ListSQL, const QString
     list->AutoRefresh = true;
     MakeBindingListReadOnly(list.get());
     list->ShowModal();
-    xp::WaitWhileVisible(list.get());
+    xp::runWhileShown(list.get());
 }
 
 std::vector<qint32> TxpqdmSchedulingForm::clearCells(const std::vector<TxpCellInfoSheduling *> &Found, bool KeepState)

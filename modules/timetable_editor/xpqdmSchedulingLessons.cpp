@@ -16,7 +16,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
-#include "xpWaitHidden.h"
+#include "WindowRun.h"
 #include "xpWaitCursor.h"
 
 #include <QAction>
@@ -190,7 +190,7 @@ void TxpqdmSchedulingForm::EditLessonInCell(TxpCellInfoSheduling *Cell, TLessonD
             if (MainMode())
                 edit->SetLabels(column ? column->Caption()->Text() : QString(), row ? row->PeriodName : QString());
         }
-        xp::WaitWhileVisible(edit->Window());
+        xp::runWhileShown(edit->Window());
     } catch (...) {
         undoCopy();
         throw;

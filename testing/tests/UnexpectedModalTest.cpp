@@ -19,6 +19,9 @@ TEST(UnexpectedModals, FailTheCaseWithinSecondsAndTheProgramGoesOn)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("QOVA_TEST_SHARD"));
     env.remove(QStringLiteral("GTEST_FILTER"));
+    // Its windows are all unexpected: each fails its case as soon as a
+    // driver's stuck window does, not after the hang guard of other programs.
+    env.insert(QStringLiteral("QOVA_UNEXPECTED_MODAL_MS"), QString::number(xp::testing::ModalDriver::StuckMs));
     probe.setProcessEnvironment(env);
     probe.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;

@@ -269,8 +269,10 @@ TEST_F(RootForm, HandlersThatRaiseAreLoggedAndReported)
         form.Guard(QStringLiteral("SaveButtonClick"), [] { throw EDatabaseError(QStringLiteral("save failed")); });
     });
     form.show();
+    // The log lives as long as the program: what this click adds to it.
+    const int logged = logOccurrences(QStringLiteral("forms"), QStringLiteral("(SaveButtonClick)"));
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(SaveButtonClick)")), 1);
+    EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(SaveButtonClick)")), logged + 1);
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_TRUE(m_dialogs.calls().at(0).texts.at(0).contains(QStringLiteral("save failed")));
     // The abstract reload raises.
@@ -304,8 +306,9 @@ TEST_F(RootForm, EventGuardHasOneRuleForAbortsAndErrors)
         SCOPED_TRACE(c.name);
         const QString label = QStringLiteral("Handler_") + QLatin1String(c.name);
         const int before = m_dialogs.calls().size();
+        const int logged = logOccurrences(QStringLiteral("forms"), QStringLiteral("(%1)").arg(label));
         xp::runGuarded(&sender, label, QStringLiteral("forms"), c.raise);
-        EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(%1)").arg(label)), c.reported ? 1 : 0);
+        EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(%1)").arg(label)), logged + (c.reported ? 1 : 0));
         ASSERT_EQ(m_dialogs.calls().size(), before + (c.reported ? 1 : 0));
         if (!c.shown.isEmpty()) {
             EXPECT_EQ(shown().last(), c.shown);
@@ -375,6 +378,7 @@ TEST_F(RootForm, ClosingHidesAndKeepsTheForm)
 // is as it was; opened again, they run again.
 TEST_F(RootForm, ShowHandlersRunOncePerOpeningNotOnARestore)
 {
+    QOVA_WINDOW_MANAGER_CASE(false);
     struct TCounting : TxpForm
     {
         TCounting() : TxpForm(nullptr, TDeferredCreate{}) { FinishCreate(); }
@@ -404,6 +408,32 @@ TEST_F(RootForm, ShowHandlersRunOncePerOpeningNotOnARestore)
     form.show();
     EXPECT_EQ(form.Shows, 2);
     EXPECT_EQ(form.DoShows, 2);
+}
+
+// The window a form was opened over, minimised by the user, stays minimised
+// when the form (a window of its own) is active: under a window manager the
+// form takes the focus as the minimise ends (scripts/screens.sh runs this
+// case under one).
+TEST_F(RootForm, AMinimisedOwnerStaysMinimisedWhileItsFormIsActive)
+{
+    QOVA_WINDOW_MANAGER_CASE(true);
+    TxpForm main;
+    main.setWindowFlags(Qt::Window);
+    main.resize(600, 400);
+    main.show();
+    TxpForm form(&main);
+    form.setWindowFlags(Qt::Window);
+    form.resize(300, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The user works in the window beneath, then minimises it.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.isActiveWindow(); }, 10000));
+    EXPECT_TRUE(xp::testing::minimise(&main)) << "the minimised window came back";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, 10000)) << "the form did not take the focus";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.isMinimized()) << "the form's activation brought its owner back";
 }
 
 TEST_F(RootForm, CancelButtonTextOfThePlatformDialogsIsRussian)
@@ -559,6 +589,7 @@ TEST_F(RootForm, AFormOpensWithinTheScreenCentredOnItsOwner)
 // this case on one) a window's frame is known only once it has framed it.
 TEST_F(RootForm, AFormAsHighAsTheScreenKeepsItsTitleBarOnIt)
 {
+    QOVA_WINDOW_MANAGER_CASE(false);
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
     const QRect area = screen->availableGeometry();
@@ -618,6 +649,7 @@ QRect centredIn(const QSize &Frame, const QRect &Over, const QRect &Area)
 // manager's frame (scripts/screens.sh runs this case under one).
 TEST_F(RootForm, TheMainWindowAndAFormOverItOpenCentredOnceFramedEveryTime)
 {
+    QOVA_WINDOW_MANAGER_CASE(true);
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
     const QRect area = screen->availableGeometry();

@@ -4,6 +4,7 @@
 
 #include "ApplicationMainFormUnit.h"
 #include "FakePcsc.h"
+#include "ModalDriver.h"
 #include "PEC.h"
 #include "RecordingUserDialogs.h"
 #include "TypeText.h"
@@ -391,6 +392,60 @@ TEST_F(QovaRunTest, ACardArrivingJustAfterTheUserLoggedInWithThePasswordIsIgnore
         << "the card logged in again after the password";
 }
 
+// Another person's card presented while the password login's forced password
+// change runs: the login is the password's, the card logs nobody in.
+TEST_F(QovaRunTest, ACardPresentedDuringTheForcedPasswordChangeLogsNobodyElseIn)
+{
+    ASSERT_NO_FATAL_FAILURE(offerCardAndPassword());
+    sql(QStringLiteral("update people set need_change_password = 1 where mid = %1").arg(m_mid));
+    sql(QStringLiteral("update xp_personal_file set rfidid = null where mid = %1").arg(m_mid));
+    const qint32 holder = scalar(QStringLiteral("insert into people (login, password, lastname, firstname, patronymic) values "
+                                                "('petrov', '*14E65567ABDB5135D0CFD9A70B3032C179A49EE7', 'Петров', 'Пётр', "
+                                                "'Петрович') returning mid"))
+                              .toInt();
+    sql(QStringLiteral("insert into permission2mid (pmid, mid) select pmid, %1 from permission_groups where name = "
+                       "'Группа администрирования'").arg(holder));
+    sql(QStringLiteral("insert into xp_personal_file (mid, workstatus, rfidid) values (%1, 'Работает', '0102030405060708')").arg(holder));
+    sql(QStringLiteral("insert into teachers (mid) values (%1)").arg(holder));
+    // Told when the reader has handed the card to the program.
+    bool delivered = false;
+    xp::setCardReaderMaker([this, &delivered] {
+        auto reader = m_pcsc.QuickReader();
+        reader->Subscribe(&delivered, [&delivered](TPECReader *r) { delivered = delivered || !r->CardId().isEmpty(); });
+        return reader;
+    });
+    xp::testing::ModalDriver driver;
+    driver.then([&](QWidget *w) {
+        xp::testing::FakeCard card;
+        m_pcsc.SetCard(card);
+        m_pcsc.SetPresent(true);
+        // Bounded only against a hang: the reader polls in milliseconds.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return delivered; }, 60000)) << "the card never reached the program";
+        auto edit = [w](const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); };
+        ASSERT_TRUE(edit("CurrentEdit") && w->isVisible()) << "the password change closed under the card";
+        xp::testing::typeText(edit("CurrentEdit"), QStringLiteral("secret"));
+        xp::testing::typeText(edit("NewEdit"), QStringLiteral("Новый1пароль"));
+        xp::testing::typeText(edit("ConfirmEdit"), QStringLiteral("Новый1пароль"));
+        xp::testing::clickButton(w, QStringLiteral("Сохранить"));
+    });
+    xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-c"), m_ini});
+    whenLoginShown([&](TxpLoginForm *f) {
+        QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
+        QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret"));
+        QTest::mouseClick(f->OKButton, Qt::LeftButton);
+    });
+    RunQovaProgram();
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen().at(0).title, QStringLiteral("Новый пароль"));
+    EXPECT_TRUE(delivered);
+    EXPECT_EQ(m_mainWindows, 1);
+    EXPECT_EQ(m_userAtMainWindow, QStringLiteral("ivanov"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) || '/' || string_agg(mid::text || ':' || authentificate_method, ',') "
+                                    "from xp_login_register")),
+              QStringLiteral("1/%1:0").arg(m_mid))
+        << "the card logged in a second person";
+}
+
 // The main window opens centred on the screen with its frame, title bar
 // included, in the available area, start after start, whatever the order in
 // which the window manager frames it and the program runs its events: the
@@ -399,6 +454,7 @@ TEST_F(QovaRunTest, ACardArrivingJustAfterTheUserLoggedInWithThePasswordIsIgnore
 // the window manager's frame (scripts/screens.sh runs this case under one).
 TEST_F(QovaRunTest, TheMainWindowOpensCentredWithItsFrameEveryStart)
 {
+    QOVA_WINDOW_MANAGER_CASE(true);
     xp::setMainWindowRunner(nullptr);
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
@@ -475,6 +531,7 @@ TEST_F(QovaRunTest, TheMainWindowOpensCentredWithItsFrameEveryStart)
 // the main window, after the lists and forms he closed himself.
 TEST_F(QovaRunTest, AMinimiseAndARestoreEndNothing)
 {
+    QOVA_WINDOW_MANAGER_CASE(false);
     enum class Minimised { MainWindow, List, RecordForm };
     for (const Minimised which : {Minimised::MainWindow, Minimised::List, Minimised::RecordForm}) {
         SCOPED_TRACE(which == Minimised::MainWindow ? "the main window" : which == Minimised::List ? "the list" : "the record form");

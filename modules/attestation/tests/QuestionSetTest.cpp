@@ -2,8 +2,12 @@
 // use checks before a delete, and the copy to another programme, year,
 // term or topic through the copy dialog.
 
+#include "LookupChoice.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "PgTestDatabase.h"
+#include "PickerChoice.h"
+#include "TypeText.h"
 #include "ModuleTest.h"
 #include "QSetCloneDialogUnit.h"
 #include "QStringPrintTo.h"
@@ -28,7 +32,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -119,6 +125,28 @@ protected:
         return *f;
     }
     static QString ok() { return GetButtonCaptions(mbOK).value(0); }
+    static QString noCandidates()
+    {
+        return QStringLiteral("Вопросы для добавления отсутствуют. Перейдите в справочник \"Вопросы для тестирования\" и "
+                              "добавьте их для вашей дисциплины. ");
+    }
+    // The page "Вопросы" as its user opens it: its tab clicked.
+    static void showQuestions(TQuestionSetEditForm &F)
+    {
+        QTabBar *bar = F.Pages->tabBar();
+        ASSERT_TRUE(F.Pages->isTabVisible(1));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        ASSERT_EQ(F.Pages->currentWidget(), F.QTab);
+    }
+    // A row of the question list clicked.
+    static void focusRow(TQuestionSetEditForm &F, int Row)
+    {
+        QTreeWidgetItem *item = F.QList->topLevelItem(Row);
+        ASSERT_TRUE(item);
+        F.QList->scrollToItem(item);
+        QTest::mouseClick(F.QList->viewport(), Qt::LeftButton, {}, F.QList->visualItemRect(item).center());
+        ASSERT_EQ(F.QList->FocusedNode(), item);
+    }
     QString field(TQuestionSetEditForm &F, const char *Name)
     {
         return F.Table->FieldByName(QString::fromLatin1(Name))->AsString();
@@ -193,6 +221,7 @@ TEST_F(QuestionSet, AStoredSetListsItsQuestionsAndKeepsTheWarning)
 TEST_F(QuestionSet, AddedQuestionsAreSavedInTheListsOrder)
 {
     TQuestionSetEditForm &f = open(8951);
+    showQuestions(f);
     QStringList offered;
     {
         xp::testing::ModalDriver driver;
@@ -203,17 +232,21 @@ TEST_F(QuestionSet, AddedQuestionsAreSavedInTheListsOrder)
             xp::MemTable *t = picker->DataSource()->MemTable();
             for (int r = 0; r < t->recordCount(); ++r)
                 offered << t->text(r, 0);
-            picker->MarkKeys(QStringLiteral("8944"));
-            picker->SelectButtonClick();
+            xp::testing::chooseInPicker(Modal, QStringLiteral("4 Замирания"));
         });
-        f.QAddClick();
+        QTest::mouseClick(f.QAdd, Qt::LeftButton);
     }
     EXPECT_EQ(offered, QStringList{QStringLiteral("8944")});
     EXPECT_EQ(names(f).last(), QStringLiteral("4 Замирания"));
-    f.QList->SetFocusedNode(f.QList->topLevelItem(4));
-    f.MoveUpClick();
-    f.QList->SetFocusedNode(f.QList->topLevelItem(0));
-    f.QRemoveClick();
+    focusRow(f, 4);
+    QTest::mouseClick(f.MoveUp, Qt::LeftButton);
+    EXPECT_EQ(names(f), (QStringList{"1 Диполь", "2 Штырь", "3 Шумы", "4 Замирания", "5 Рамка"}));
+    focusRow(f, 0);
+    QTest::mouseClick(f.MoveDown, Qt::LeftButton);
+    EXPECT_EQ(names(f), (QStringList{"2 Штырь", "1 Диполь", "3 Шумы", "4 Замирания", "5 Рамка"}));
+    focusRow(f, 1);
+    QTest::mouseClick(f.QRemove, Qt::LeftButton);
+    EXPECT_EQ(names(f), (QStringList{"2 Штырь", "3 Шумы", "4 Замирания", "5 Рамка"}));
     f.cbPrivate->setChecked(true);
     f.SaveButton->click();
     EXPECT_TRUE(f.LastSaveOK);
@@ -224,17 +257,94 @@ TEST_F(QuestionSet, AddedQuestionsAreSavedInTheListsOrder)
     m_ref.reset();
     db().scalar(QStringLiteral("insert into questionset_content (id_set, id_question, sortnum) values (8951, 8941, 5); select 1"));
     TQuestionSetEditForm &g = open(8951);
+    showQuestions(g);
     xp::testing::ModalDriver driver;
     driver.press(ok());
-    g.QAddClick();
+    QTest::mouseClick(g.QAdd, Qt::LeftButton);
     ASSERT_EQ(driver.seen().size(), 1);
-    EXPECT_EQ(driver.seen().at(0).text,
-              QStringLiteral("Вопросы для добавления отсутствуют. Перейдите в справочник \"Вопросы для тестирования\" и "
-                             "добавьте их для вашей дисциплины. "));
+    EXPECT_EQ(driver.seen().at(0).text, noCandidates());
     m_ref.reset();
     db().scalar(QStringLiteral("delete from questionset_content where id_set=8951; insert into questionset_content (id_set, "
                                "id_question, sortnum) values (8951, 8941, 1), (8951, 8942, 2), (8951, 8943, 3), (8951, 8945, "
                                "4); update questionset set private=false where id=8951; select 1"));
+}
+
+// The set and its questions are one save: the list refused leaves both as
+// stored and the form unsaved with the input; the next save stores both.
+TEST_F(QuestionSet, ARefusedListLeavesTheSetAsStoredAndTheNextSaveStoresBoth)
+{
+    const QString stored = QStringLiteral("select name from questionset where id=8951");
+    TQuestionSetEditForm &f = open(8951);
+    f.edtName->setFocus();
+    f.edtName->selectAll();
+    xp::testing::typeText(f.edtName, QStringLiteral("Тест по антеннам (итог)"));
+    showQuestions(f);
+    focusRow(f, 1);
+    QTest::mouseClick(f.QRemove, Qt::LeftButton);
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("questionset_content"), QStringLiteral("DELETE"),
+                                            QStringLiteral("вопрос не снимается"));
+        QTest::mouseClick(f.SaveButton, Qt::LeftButton);
+    }
+    EXPECT_FALSE(f.LastSaveOK);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(scalar(stored), QStringLiteral("Тест по антеннам"));
+    EXPECT_EQ(content(8951), QStringLiteral("8941:1,8942:2,8943:3,8945:4"));
+    EXPECT_TRUE(f.Modified);
+    EXPECT_EQ(f.edtName->text(), QStringLiteral("Тест по антеннам (итог)"));
+    EXPECT_EQ(names(f), (QStringList{"1 Диполь", "3 Шумы", "5 Рамка"}));
+    QTest::mouseClick(f.SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f.LastSaveOK);
+    EXPECT_EQ(scalar(stored), QStringLiteral("Тест по антеннам (итог)"));
+    EXPECT_EQ(content(8951), QStringLiteral("8941:1,8943:2,8945:3"));
+    m_ref.reset();
+    db().scalar(QStringLiteral("delete from questionset_content where id_set=8951; insert into questionset_content (id_set, "
+                               "id_question, sortnum) values (8951, 8941, 1), (8951, 8942, 2), (8951, 8943, 3), (8951, 8945, "
+                               "4); update questionset set name='Тест по антеннам' where id=8951; select 1"));
+}
+
+// A topic chosen counts only in its own year and term: chosen first, then
+// a year and term it does not belong to, it offers nothing, as the topic
+// list no longer offers it.
+TEST_F(QuestionSet, ATopicOfAnotherYearOrTermOffersNoQuestions)
+{
+    db().scalar(QStringLiteral("insert into organizations (oid, cid, title_index, title, termlist_id) values (8933, 8901, '1.1', "
+                               "'Основы связи', 8921); insert into enroll_questions (id, cid, eyid, tlid, oid, q_num, q_name, "
+                               "question_text, score, worktime, question_type) values (8946, 8901, 0, 0, 8933, 6, 'Канал', "
+                               "'Что такое канал?', 1, 1, 1); select 1"));
+    struct Case
+    {
+        const char *year, *term;
+        bool offered;
+    } const cases[] = {{"2 курс", "3 семестр", false}, {"1 курс", "1 семестр", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.year);
+        TQuestionSetEditForm &f = open(8952);
+        xp::testing::chooseInLookup(f.edtTema, QStringLiteral("1.1 Основы связи"));
+        xp::testing::chooseInLookup(f.edtKurs, QString::fromUtf8(c.year));
+        xp::testing::chooseInLookup(f.edtSemestr, QString::fromUtf8(c.term));
+        ASSERT_EQ(field(f, "oid"), QStringLiteral("8933"));
+        showQuestions(f);
+        QStringList offered;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&offered](QWidget *Modal) {
+            if (auto *picker = qobject_cast<TxpLookupForm *>(Modal)) {
+                xp::MemTable *t = picker->DataSource()->MemTable();
+                for (int r = 0; r < t->recordCount(); ++r)
+                    offered << t->text(r, 0);
+            }
+            Modal->close();
+        });
+        QTest::mouseClick(f.QAdd, Qt::LeftButton);
+        bool warned = false;
+        for (const auto &box : driver.seen())
+            warned = warned || box.text == noCandidates();
+        EXPECT_EQ(warned, !c.offered);
+        EXPECT_EQ(offered, c.offered ? QStringList{QStringLiteral("8946")} : QStringList());
+        EXPECT_EQ(names(f), QStringList{QStringLiteral("1 Диполь")});
+        m_ref.reset();
+    }
 }
 
 TEST_F(QuestionSet, ValidationNamesTheFirstGapOnItsPage)

@@ -1,6 +1,7 @@
 // The cathedra control schedule: the cathedras the user may see, the
 // control-kind filter, the table of planned lessons with their outcome and
 // the jumps into the control journal.
+#include "WindowDriver.h"
 #include "MonitoringFixture.h"
 
 #include "DBGridEh.h"
@@ -230,6 +231,7 @@ TEST_F(ControlSchedule, TheJumpsWithoutRightsWarn)
 
 TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaitsUntilItIsHidden)
 {
+    QOVA_WINDOW_MANAGER_CASE(false);
     const struct
     {
         bool Management;
@@ -248,6 +250,8 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
         QList<qint64> keys;
         bool offered = false;
         int looks = 0;
+        // First minimised and restored, as the user may: the jump still waits for it.
+        bool minimised = false;
         QTimer closer;
         closer.setInterval(0);
         QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -256,6 +260,13 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
             TxpMonitoringLookForm *j = own.size() == 1 ? own.first() : nullptr;
             if (!j || !j->isVisible() || !j->DataSource()->MemTable() || !j->DataSource()->MemTable()->active())
                 return;
+            if (!minimised) {
+                minimised = true;
+                closer.stop();
+                EXPECT_TRUE(xp::testing::minimiseAndRestore(j));
+                closer.start();
+                return;
+            }
             ++looks;
             caption = j->windowTitle();
             management = j->ManagementMode;
@@ -267,7 +278,8 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
         closer.start();
         f.btnGoToJournalControl->click();
         closer.stop();
-        EXPECT_EQ(looks, 1);
+        EXPECT_TRUE(minimised);
+        EXPECT_EQ(looks, 1) << "the jump ended with the minimise";
         EXPECT_EQ(caption, QString::fromUtf8(c.Caption));
         EXPECT_EQ(management, c.Management);
         EXPECT_TRUE(offered);

@@ -89,6 +89,21 @@ TEST_F(SelfExamination, TheListShowsTheCurrentYearsReports)
     EXPECT_EQ(f.DataSource()->MemTable()->recordCount(), 0);
 }
 
+// A server whose current-year function gives 0 (between two years): the list
+// opens on the latest year begun, not on the next one, not yet begun.
+TEST_F(SelfExamination, WithoutACurrentYearTheLatestYearBegunIsChosen)
+{
+    const QString begun = year();
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9801, '2027-2028', '2027-09-01', '2028-07-31'); "
+        "CREATE OR REPLACE FUNCTION xp_fget_cur_school_year(moment timestamp with time zone) RETURNS integer "
+        "LANGUAGE sql STABLE AS $$ SELECT 0 $$;"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpSelfExaminationLookForm &f = open();
+    EXPECT_EQ(QString::number(GetSelectedKey(f.cbYear, 0)), begun);
+    EXPECT_EQ(f.DataSource()->MemTable()->recordCount(), 1) << "its reports listed";
+}
+
 TEST_F(SelfExamination, TheFinalStudyYearDecidesWhichGroupsReport)
 {
     const QString groupsOfYear = QStringLiteral(
@@ -177,8 +192,12 @@ TEST_F(SelfExamination, TheLevelIsMatchedByItsClassifierName)
 #include "xpFilesFrameUnit.h"
 #include "xpSelfExaminationEditFormUnit.h"
 
+#include "TreeListCells.h"
+
 #include <QLabel>
 #include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 
 namespace {
@@ -208,6 +227,14 @@ protected:
         m_form->ID = QVariant(m_id);
         m_form->show();
         return *m_form;
+    }
+    // The results' page as its user opens it: its tab clicked.
+    static void showResults(TxpSelfExaminationEditForm &F)
+    {
+        QTabBar *bar = F.PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(F.PageControl1->indexOf(F.TabSheet2)).center());
+        ASSERT_EQ(F.PageControl1->currentWidget(), F.TabSheet2);
+        QApplication::processEvents();
     }
     qint32 m_id = 0;
     std::unique_ptr<TxpSelfExaminationEditForm> m_form;
@@ -256,12 +283,48 @@ TEST_F(SelfExaminationRecord, AVerdictWithoutTheReportIsRefusedAndOnlyEditedResu
     TxpSelfExaminationEditForm &g = open();
     TcxTreeListNode *first = g.StudentGrid->GetFirstNode();
     ASSERT_NE(first, nullptr);
-    first->setValue(g.ResultColumn->ItemIndex(), QVariant());
-    g.StudentGridEdited();
+    showResults(g);
+    ASSERT_TRUE(xp::testing::typeIntoCell(g.StudentGrid, g.ResultColumn, first, QString()));
     g.SaveButton->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT res FROM diagnostic_work WHERE id = %1")
                          .arg(first->getValue(g.RecIdColumn->ItemIndex()).toInt())),
               QStringLiteral("0"));
+}
+
+// The record and the learners' results are one save: the results refused
+// leave the verdict as stored and the form unsaved with both edits; the next
+// "Сохранить" stores both.
+TEST_F(SelfExaminationRecord, ARefusedResultLeavesTheRecordAsStoredAndTheNextSaveStoresBoth)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE self_examination SET correct = true WHERE id = %1").arg(m_id)).isEmpty());
+    const QString stored = QStringLiteral("SELECT concat_ws('|', se.correct::text, (SELECT string_agg(DISTINCT dw.res::text, ',') "
+                                          "FROM diagnostic_work dw WHERE dw.se_id = se.id)) FROM self_examination se WHERE se.id = %1")
+                               .arg(m_id);
+    ASSERT_EQ(scalar(stored), QStringLiteral("true|78"));
+    TxpSelfExaminationEditForm &f = open();
+    ASSERT_TRUE(f.cbCorrect->isChecked());
+    f.cbCorrect->setFocus();
+    QTest::keyClick(f.cbCorrect, Qt::Key_Space);
+    ASSERT_FALSE(f.cbCorrect->isChecked());
+    showResults(f);
+    TcxTreeListNode *first = f.StudentGrid->GetFirstNode();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(xp::testing::typeIntoCell(f.StudentGrid, f.ResultColumn, first, QStringLiteral("91")));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("diagnostic_work"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("результат не принимается"));
+        QTest::mouseClick(f.SaveButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(shown(QStringLiteral("ShowErrorReport")).size(), 1);
+    EXPECT_EQ(scalar(stored), QStringLiteral("true|78"));
+    ASSERT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.Modified);
+    EXPECT_FALSE(f.cbCorrect->isChecked());
+    EXPECT_EQ(first->getValue(f.ResultColumn->ItemIndex()).toInt(), 91);
+
+    QTest::mouseClick(f.SaveButton, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(scalar(stored), QStringLiteral("false|91"));
 }
 
 TEST_F(SelfExaminationRecord, ThePrintAsksForTheSignaturesThenFillsTheReport)

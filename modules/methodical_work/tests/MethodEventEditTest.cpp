@@ -1,6 +1,9 @@
 // A methodical plan's event record, its responsibles dialog, its change
 // record and the plan's table rules against the real data service.
 #include "FakeAccess.h"
+#include "xpEditFormUnit.h"
+#include "PickerChoice.h"
+#include "MethodPlanEditFormUnit.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
@@ -415,6 +418,41 @@ TEST_F(MethodEvent, ARollbackLeavesTheEventUnsavedAndTheNextSaveStoresIt)
     EXPECT_EQ(numbers(), QStringLiteral("Первое=1/1/1.1 Третье=1/1/1.3 Четвёртое=1/2/1.4 Пятое=1/2/1.5 Второе=1/2/1.6"));
 }
 
+// The event and its lists are one save: the members refused leave the event
+// as stored with its lists, the form open and unsaved with the typed title;
+// the next "Сохранить" stores it all.
+TEST_F(MethodEvent, ARefusedListLeavesTheEventAsStoredAndTheNextSaveStoresAll)
+{
+    const QString stored = QStringLiteral(
+        "SELECT concat_ws('|', e.title, (SELECT string_agg(r.resp_id::text, ',' ORDER BY r.resp_id) FROM "
+        "method_plan_events_responsibles r WHERE r.mpe_id = e.mpeid), (SELECT count(*) FROM method_plan_events_members m "
+        "WHERE m.mpe_id = e.mpeid), (SELECT count(*) FROM news2 n WHERE n.mid = -e.mpeid)) FROM method_plan_events e "
+        "WHERE e.mpeid = 9602");
+    const QString before = scalar(stored);
+    ASSERT_EQ(before, QStringLiteral("Второе|0,536880623|1|0"));
+    TMethodEventEditForm *f = open(9602);
+    f->mTitle->setFocus();
+    f->mTitle->selectAll();
+    xp::testing::typeText(f->mTitle, QStringLiteral("Второе, уточнённое"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("method_plan_events_members"), QStringLiteral("INSERT"),
+                                            QStringLiteral("участник не принимается"));
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(messages("ShowErrorReport").size(), 1);
+    EXPECT_EQ(scalar(stored), before);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->mTitle->toPlainText(), QStringLiteral("Второе, уточнённое"));
+    EXPECT_EQ(tree(f->vtMembers), (QStringList{"Весь период", "Октябрь, 2024", "  3:9301 Орлов П.И."}));
+
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(scalar(stored), QStringLiteral("Второе, уточнённое|0,536880623|1|1"));
+}
+
 TEST_F(MethodEvent, SavingWritesThePeriodTheListsAndTheCalendarEntryOnce)
 {
     TMethodEventEditForm *f = open(9602);
@@ -691,8 +729,16 @@ TEST_F(MethodEvent, ThePlanRulesGuardDeletesEditsAndCopies)
     EXPECT_EQ(messages("ShowInformation"), QStringList{QStringLiteral("План со статусом «Архив» удалить нельзя")});
     EXPECT_TRUE(plan->CanOpenEditForm(QStringLiteral("method_plan")));
 
-    // The archived plan of 2023/24 copied to 2025/26 is a project there.
-    plan->TargetSchoolYear = 9103;
+    // The archived plan of 2023/24 copied to 2025/26, the year picked in the
+    // copy's year picker, is a project there.
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("2025-2026")); });
+        EXPECT_TRUE(plan->CanCopy(9402));
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(plan->TargetSchoolYear, 9103);
     const int copy = plan->InsertCopy(9402, false);
     ASSERT_GT(copy, 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', school_year, status, description) FROM method_plan WHERE id = %1")
@@ -723,18 +769,34 @@ TEST_F(MethodEvent, FillingAPlanTakesOnlyTheSourcesNonBlankTexts)
     const std::unique_ptr<TqdmQuery> empty =
         dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT * FROM method_plan WHERE id = 9403"));
     EXPECT_FALSE(TxpTableEvents_method_plan::HasPlanContent(*empty));
-    TqdmTable target;
-    target.SetConnection(dataModule().qdmConnection());
-    target.SetTableName(QStringLiteral("method_plan"));
-    target.KeyField = QStringLiteral("id");
-    target.SetKeyFilter(QStringLiteral("9401"));
-    target.Open();
-    target.Edit();
-    TxpTableEvents_method_plan::CopyPlanTexts(target, 9402);
+    // "Заполнить из другого плана" of plan 9401: asked, since it has content,
+    // then the plan of 2023/24 picked.
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("method_plan"), QStringLiteral("id"), nullptr, QString(), 9401);
+    auto *plan = qobject_cast<TMethodPlanEditForm *>(ref.get());
+    ASSERT_TRUE(plan);
+    plan->CloseWithoutQuestion = true;
+    ASSERT_TRUE(plan->ShowIfUnlocked());
+    QStringList asked;
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.press(QStringLiteral("Да"));
+        driver.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("2023-2024")); });
+        QTest::mouseClick(plan->FillPlanButton, Qt::LeftButton);
+        EXPECT_EQ(driver.pending(), 0);
+        for (const auto &box : driver.seen())
+            if (box.text.startsWith(QStringLiteral("Часть")))
+                asked << box.text;
+    }
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Часть ранее введенных данных текущего плана будет заменена. Продолжить?")});
+    TqdmTable &target = *plan->Table;
     EXPECT_EQ(target.FieldByName(QStringLiteral("description"))->AsString(), QStringLiteral("Своё"));
     EXPECT_EQ(target.FieldByName(QStringLiteral("goal1_name"))->AsString(), QStringLiteral("Цель"));
     EXPECT_EQ(target.FieldByName(QStringLiteral("ukaz"))->AsString(), QStringLiteral("Указания"));
-    target.Cancel();
+    EXPECT_TRUE(plan->Modified);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(title, ',' ORDER BY title) FROM method_plan_events WHERE mpid = 9401 "
+                                    "AND title IN ('Високосное', 'Без года')")),
+              QStringLiteral("Без года,Високосное"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "KTDisciplinesUnit.h"
 #include "KTHelperUnit.h"
 #include "ModuleSql.h"
+#include "RecordSaveRollback.h"
 #include "StringList.h"
 #include "VarUtils.h"
 #include "ZipArchive.h"
@@ -79,30 +80,37 @@ QWidget *ktEdRow(QWidget *Parent, std::initializer_list<QWidget *> Widgets)
     return w;
 }
 
-// The filter of the hours and study-period edits: only digits and "."; the
-// value never starts with 0 (a "0" typed first is dropped, a leading 0 left by
-// a deletion or a paste goes). Whatever reaches the text passes here, typed
-// keys and pastes alike; a paste with another character is refused.
+// The filter of the hours and study-period edits: only digits and "."; a
+// paste with another character is refused. The text the program sets passes
+// as it is (a stored 0 shows as 0).
 class KTEdNumberFilter : public QValidator
 {
 public:
     explicit KTEdNumberFilter(QObject *Parent) : QValidator(Parent) {}
 
-    State validate(QString &Input, int &Pos) const override
+    State validate(QString &Input, int &) const override
     {
         for (const QChar c : std::as_const(Input))
             if (!c.isDigit() && c != QLatin1Char('.'))
                 return Invalid;
-        qsizetype zeros = 0;
-        while (zeros < Input.size() && Input.at(zeros) == QLatin1Char('0'))
-            ++zeros;
-        if (zeros > 0) {
-            Input.remove(0, zeros);
-            Pos = int(std::max<qsizetype>(0, Pos - zeros));
-        }
         return Acceptable;
     }
 };
+
+// What the user types never starts with 0: a "0" typed first is dropped, a
+// leading 0 left by a deletion or a paste goes.
+void ktEdDropLeadingZeros(QLineEdit *Edit)
+{
+    const QString text = Edit->text();
+    qsizetype zeros = 0;
+    while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    if (zeros == 0)
+        return;
+    const int cursor = int(std::max<qsizetype>(0, Edit->cursorPosition() - zeros));
+    Edit->setText(text.mid(zeros));
+    Edit->setCursorPosition(cursor);
+}
 
 // The busy window of a load or a save: the model names in it each tab and
 // block it reads or writes.
@@ -363,8 +371,10 @@ void TKTEditForm::buildUi()
     PageControl1->setTabVisible(2, false);
     PageControl1->setTabVisible(3, false);
 
-    for (QLineEdit *e : {roOOPHrs, roFixedHrs, roMaxYearHrs, roProfHrs, edtYears, edtMonths, edtWeeks})
+    for (QLineEdit *e : {roOOPHrs, roFixedHrs, roMaxYearHrs, roProfHrs, edtYears, edtMonths, edtWeeks}) {
         e->setValidator(new KTEdNumberFilter(e));
+        connect(e, &QLineEdit::textEdited, this, [e] { ktEdDropLeadingZeros(e); });
+    }
     // What the user changes of the row marks the record changed.
     for (QLineEdit *e : {edtMaketName, edtName, edtSpecialization, edtOOP, edtFixed, edtMaxYear, edtProf, roOOPHrs, roFixedHrs,
                          roMaxYearHrs, roProfHrs, edtWinter, edtSummer})
@@ -890,32 +900,50 @@ bool TKTEditForm::ValidateData()
 
 void TKTEditForm::SaveData()
 {
-    // The document's structure and values in one transaction: a failure
-    // leaves neither half-deleted nor half-inserted tabs and blocks, and the
-    // objects it had inserted get their 0 back for the next save.
-    if (!IsNewRecord() && model) {
-        QList<qint32 *> fresh;
+    // The document's structure and values, the record, its disciplines and
+    // approvals in one transaction: a failure leaves neither half-deleted nor
+    // half-inserted tabs and blocks nor a record without its lists; the
+    // objects it had inserted get their 0 back for the next save, the record
+    // the user's values.
+    const bool withModel = !IsNewRecord() && model;
+    QList<qint32 *> fresh;
+    // The positions the stored values of each column carry now.
+    QList<std::pair<int *, int>> positions;
+    if (withModel) {
         ktEdUnsavedKeys(*model, fresh);
-        // The positions the stored values of each column carry now.
-        QList<std::pair<int *, int>> positions;
         for (KTTab *t : std::as_const(model->tabs))
             for (KTBlock *b : std::as_const(t->blocks))
                 if (auto *table = dynamic_cast<KTTable *>(b))
                     for (KTColumnHeader *c : std::as_const(table->columns))
                         positions.append({&c->storedOrder, c->storedOrder});
-        try {
-            const std::unique_ptr<TxpFindIndicatorForm> progress = ktEdShowBusy(this);
-            TxpTransaction tx(*xpDataModule());
-            model->Save(nullptr, progress.get());
-            tx.Commit();
-        } catch (...) {
-            for (qint32 *id : std::as_const(fresh))
-                *id = 0;
-            for (const auto &[at, position] : std::as_const(positions))
-                *at = position;
-            throw;
-        }
     }
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [&] {
+            if (withModel) {
+                const std::unique_ptr<TxpFindIndicatorForm> progress = ktEdShowBusy(this);
+                model->Save(nullptr, progress.get());
+            }
+            SaveRecordAndLists();
+        });
+    } catch (...) {
+        for (qint32 *id : std::as_const(fresh))
+            *id = 0;
+        for (const auto &[at, position] : std::as_const(positions))
+            *at = position;
+        throw;
+    }
+    if (withModel)
+        model->MarkStored();
+    if (!IsMaket()) {
+        // The work tables now mirror what is stored: a further save of an
+        // open form must not insert the added rows again.
+        Disciplines->Prepare(qint32(xp::varToInt64(ID)));
+        Disciplines->FillTree();
+    }
+}
+
+void TKTEditForm::SaveRecordAndLists()
+{
     if (IsMaket()) {
         setField(QStringLiteral("name"), edtMaketName->text());
         setField(QStringLiteral("educationlevel"), cbLevel->currentIndex() >= 0 ? QVariant(GetSelectedKey(cbLevel, 0)) : QVariant());
@@ -963,10 +991,6 @@ void TKTEditForm::SaveData()
                                 QStringLiteral("UPDATE xp_kt_proekt SET utverd_mid = %1 WHERE id = %2;").arg(personKey(edtUtverd)).arg(id),
                                 date(edtSoglDate, "sogl_date"), date(edtUtverdDate, "utverd_date")};
         TxpTransaction::RunBatch(*xpDataModule(), batch);
-        // The work tables now mirror what is stored: a further save of an
-        // open form must not insert the added rows again.
-        Disciplines->Prepare(qint32(id));
-        Disciplines->FillTree();
     }
 }
 

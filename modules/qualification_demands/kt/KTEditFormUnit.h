@@ -102,6 +102,8 @@ public:
 
 private:
     void buildUi();
+    // The record's fields, the record, then its disciplines and approvals.
+    void SaveRecordAndLists();
     void setField(const QString &Name, const QVariant &Value);
     QString fieldText(const QString &Name) const;
     qint32 personKey(const QLineEdit *Edit) const;

@@ -149,6 +149,13 @@ void KTMaket::Insert(TStringList *Log)
         tab->Insert(Log);
 }
 
+void KTMaket::MarkStored()
+{
+    for (KTTab *tab : std::as_const(tabs))
+        for (KTBlock *b : std::as_const(tab->blocks))
+            b->MarkStored();
+}
+
 void KTMaket::MarkProtected()
 {
     id = ktMarked(id);
@@ -340,6 +347,8 @@ void KTTab::Load()
         t->LoadGroupLevels();
         t->LoadGroupRows();
     }
+    for (KTBlock *b : std::as_const(blocks))
+        b->MarkStored();
 }
 
 void KTTab::Save(TStringList *Log)
@@ -756,8 +765,9 @@ QString KTBlock::ExpandQuery(const QString &Text, const QString &Bindings) const
 
 void KTBlock::SaveLinkRow(TStringList *Log, int BlockType)
 {
-    // Protection keeps the structure, and where a block stands is structure.
-    if (TemplateProtected())
+    // Protection keeps the structure, and where a block stands is structure:
+    // the template editor's, never a project's.
+    if (TemplateProtected() || InProject())
         return;
     ktRun(Log, QStringLiteral("insert into xp_kt_tab_content (block_type, kt_tab, block_id, block_order) "
                               "select %1, %2, %3, %4 where not exists (select 1 from xp_kt_tab_content "
@@ -771,7 +781,7 @@ void KTBlock::SaveLinkRow(TStringList *Log, int BlockType)
 
 void KTBlock::DeleteLinkRow(TStringList *Log, int BlockType)
 {
-    if (TemplateProtected())
+    if (TemplateProtected() || InProject())
         return;
     ktRun(Log, QStringLiteral("delete from xp_kt_tab_content where block_id=%1 and kt_tab=%2 and block_type=%3; ")
                    .arg(id)
@@ -815,6 +825,10 @@ void KTParagraph::UpsertValue(TStringList *Log)
 {
     // The values of a profession are keyed by the stored paragraph, also on a
     // protected template whose ids carry the mark.
+    // A project writes only the value its user changed: another user's
+    // value of the same profession, stored meanwhile, stays.
+    if (InProject() && value == m_storedValue && value_id == m_storedValueId)
+        return;
     const qint32 key = ktUnmarked(id);
     const qint32 mpid = Mpid();
     ktRun(Log, QStringLiteral("update xp_kt_paragraph_data set value=%1, value_id=%2 where kt_paragraph=%3 and mpid=%4; "
@@ -847,6 +861,12 @@ void KTParagraph::Save(TStringList *Log)
                        .arg(ktUnmarked(id))
                        .arg(Mpid()));
     }
+}
+
+void KTParagraph::MarkStored()
+{
+    m_storedValue = value;
+    m_storedValueId = value_id;
 }
 
 void KTParagraph::Update(TStringList *Log)
@@ -968,6 +988,7 @@ void KTParagraph::Load()
     link_name = q->FieldByName(u"link_name")->AsString();
     value = q->FieldByName(u"prj_val")->AsString();
     value_id = q->FieldByName(u"prj_val_id")->AsInteger();
+    MarkStored();
 }
 
 // ---------------------------------------------------------------- KTTable
@@ -1038,6 +1059,8 @@ void KTTable::Save(TStringList *Log)
         DeleteLinkRow(Log, 2);
     }
 }
+
+void KTTable::MarkStored() { rootGroupRow->MarkStored(); }
 
 void KTTable::Update(TStringList *Log)
 {
@@ -1619,9 +1642,21 @@ void KTTableGroupDesc::LoadListValues()
 // ---------------------------------------------------------------- KTTableGroupRow
 
 KTTableGroupRow::KTTableGroupRow(KTTable *Table, KTTableGroupRow *Parent, qint32 Id, int Order, KTTableGroupDesc *Level)
-    : table(Table), order(Order), levelNumber(Parent ? Parent->levelNumber + 1 : 0), parent(Parent), level(Level)
+    : table(Table), order(Order), levelNumber(Parent ? Parent->levelNumber + 1 : 0), parent(Parent), level(Level),
+      m_storedOrder(Order)
 {
     id = Id;
+}
+
+void KTTableGroupRow::MarkStored()
+{
+    m_storedOrder = order;
+    m_storedName = name;
+    m_storedValueId = value_id;
+    for (KTTableGroupRow *c : std::as_const(children))
+        c->MarkStored();
+    for (KTRow *r : std::as_const(rows))
+        r->MarkStored();
 }
 
 KTTableGroupRow::~KTTableGroupRow()
@@ -1695,9 +1730,11 @@ void KTTableGroupRow::Save(TStringList *Log)
             r->Save(Log);
         return;
     }
-    // The order too: group rows are moved among their siblings with the values.
-    ktRun(Log, QStringLiteral("update xp_kt_table_group_row set d_order=%1, name=%2, value_id=%3 where id=%4; ")
-                   .arg(ktInt(order), ktStr(name), ktInt(value_id), ktInt(id)));
+    // The order too: group rows are moved among their siblings with the
+    // values. What this user left as it was is not written over another's.
+    if (order != m_storedOrder || name != m_storedName || value_id != m_storedValueId)
+        ktRun(Log, QStringLiteral("update xp_kt_table_group_row set d_order=%1, name=%2, value_id=%3 where id=%4; ")
+                       .arg(ktInt(order), ktStr(name), ktInt(value_id), ktInt(id)));
     for (KTTableGroupRow *c : std::as_const(children))
         c->Save(Log);
     for (KTRow *r : std::as_const(rows))
@@ -1857,7 +1894,7 @@ void KTTableGroupRow::ForgetGridNodes()
 
 // ---------------------------------------------------------------- KTRow
 
-KTRow::KTRow(KTTableGroupRow *GroupRow, qint32 Id, int Order) : groupRow(GroupRow), order(Order)
+KTRow::KTRow(KTTableGroupRow *GroupRow, qint32 Id, int Order) : groupRow(GroupRow), order(Order), m_storedOrder(Order)
 {
     id = Id;
     if (groupRow)
@@ -1865,6 +1902,13 @@ KTRow::KTRow(KTTableGroupRow *GroupRow, qint32 Id, int Order) : groupRow(GroupRo
 }
 
 KTRow::~KTRow() { qDeleteAll(values); }
+
+void KTRow::MarkStored()
+{
+    m_storedOrder = order;
+    for (KTRowValue *v : std::as_const(values))
+        v->MarkStored();
+}
 
 void KTRow::LoadValues()
 {
@@ -1919,7 +1963,8 @@ void KTRow::Save(TStringList *Log)
         ktRun(Log, ktRowDelete(id));
         return;
     }
-    ktRun(Log, QStringLiteral("update xp_kt_tablerow set d_order=%1 where id=%2; ").arg(order).arg(id));
+    if (order != m_storedOrder)
+        ktRun(Log, QStringLiteral("update xp_kt_tablerow set d_order=%1 where id=%2; ").arg(order).arg(id));
     for (KTRowValue *v : std::as_const(values))
         v->Save(Log);
 }
@@ -2081,7 +2126,8 @@ QString KTRow::TempInsertStatement() const
 
 KTRowValue::KTRowValue(KTRow *Row, KTColumnHeader *Column, qint32 Id, const QString &Value, qint32 IdRefTable,
                        const QString &IdRefList)
-    : column(Column), row(Row), value(Value), id_ref_table(IdRefTable), id_ref_list(IdRefList)
+    : column(Column), row(Row), value(Value), id_ref_table(IdRefTable), id_ref_list(IdRefList), m_storedValue(Value),
+      m_storedRefTable(IdRefTable), m_storedRefList(IdRefList)
 {
     id = Id;
     if (column)
@@ -2106,9 +2152,17 @@ void KTRowValue::Save(TStringList *Log)
         return;
     if (deleted)
         ktRun(Log, QStringLiteral("delete from xp_kt_tablerow_value where id=%1; ").arg(id));
-    else
+    // A cell this user left as it was is not written over another's.
+    else if (value != m_storedValue || id_ref_table != m_storedRefTable || id_ref_list != m_storedRefList)
         ktRun(Log, QStringLiteral("update xp_kt_tablerow_value set value=%1, id_ref_table=%2, id_ref_list=%3 where id=%4; ")
                        .arg(ktStr(value), ktRefTable(id_ref_table), ktRefList(id_ref_list), ktInt(id)));
+}
+
+void KTRowValue::MarkStored()
+{
+    m_storedValue = value;
+    m_storedRefTable = id_ref_table;
+    m_storedRefList = id_ref_list;
 }
 
 bool KTRowValue::SaveQuery(TStringList *List)

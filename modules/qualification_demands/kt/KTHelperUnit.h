@@ -121,6 +121,8 @@ public:
     void AddEditor(QWidget *Control);
     void ShowProgress(int Level, const QString &Text);
     void FreeTabs(bool FreePages = true);
+    // After a save went through: what the document holds is stored.
+    void MarkStored();
 
     // The whole print: the report from the stored layout (Template, the
     // engine's layout text; empty for none), built, then previewed; in
@@ -236,6 +238,9 @@ public:
     virtual void BuildReport(xp::report::Page *Page, TxpMemParamManager &Params, bool Layout, double &Y,
                              xp::report::Band *&Last) = 0;
     virtual void Load() = 0;
+    // What is stored now is what the block holds: a project's save writes
+    // only what changed since.
+    virtual void MarkStored() {}
 
     KTBlock *Clone();
     void MarkChanged() { changed = true; }
@@ -293,6 +298,7 @@ public:
 
     void AddDependent(KTBlock *Block) { dependents.append(Block); }
     void RefreshDependents();
+    void MarkStored() override;
 
 protected:
     KTBlock *NewOfSameClass(KTTab *Tab, qint32 Id, qint32 DataId, int Order) const override;
@@ -301,6 +307,8 @@ private:
     QString UpdateStatement() const;
     QString DeleteStatement() const;
     void UpsertValue(TStringList *Log);
+    QString m_storedValue;
+    qint32 m_storedValueId = 0;
 };
 
 class KTColumnHeader : public TKTObservervable
@@ -387,6 +395,7 @@ public:
     TcxTreeListNode *node = nullptr;
 
     KTTableGroupRow *AddChild();
+    void MarkStored();
     KTRow *AddRow();
     void LoadChildren();
     void Save(TStringList *Log);
@@ -404,6 +413,9 @@ public:
 
 private:
     QString UpdateStatement() const;
+    int m_storedOrder = -1;
+    QString m_storedName;
+    qint32 m_storedValueId = 0;
 };
 
 class KTRow : public TKTObservervable
@@ -421,6 +433,7 @@ public:
     TcxTreeListNode *node = nullptr;
 
     void LoadValues();
+    void MarkStored();
     KTRowValue *GetValue(KTColumnHeader *Column);
     void Insert(TStringList *Log);
     void Save(TStringList *Log);
@@ -432,6 +445,9 @@ public:
     void ShowInGrid(TcxTreeListNode *Node);
     // The row's insert into the table's temporary report table.
     QString TempInsertStatement() const;
+
+private:
+    int m_storedOrder = -1;
 };
 
 class KTRowValue : public TKTObservervable
@@ -448,6 +464,7 @@ public:
     QString id_ref_list;
     // The stored d_order of a value whose column is gone; written back as is.
     int storedOrder = 0;
+    void MarkStored();
 
     void Insert(TStringList *Log);
     void Save(TStringList *Log);
@@ -461,6 +478,11 @@ public:
     void SetDate(const QDate &Date);
     QDate Date() const;
     void Clear();
+
+private:
+    QString m_storedValue;
+    qint32 m_storedRefTable = 0;
+    QString m_storedRefList;
 };
 
 class KTTable : public KTBlock
@@ -484,6 +506,7 @@ public:
     void CreateFrame(QWidget *Parent, int Top) override;
     void FreeFrame() override;
     void Save(TStringList *Log) override;
+    void MarkStored() override;
     void MarkProtected() override;
     bool SaveQuery(TStringList *List) override;
     void Update(TStringList *Log) override;

@@ -14,8 +14,7 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 
-#include <QEvent>
-#include <QEventLoop>
+#include "WindowRun.h"
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -189,22 +188,6 @@ void ktRepAddProcedure(QStringList &Script, const QStringList &Lines)
         Script.insert(at++, l);
 }
 
-// Ends the preview's wait when the window closes.
-class KTRepCloseWatch : public QObject
-{
-public:
-    KTRepCloseWatch(QObject *Parent, std::function<void()> OnClose) : QObject(Parent), m_onClose(std::move(OnClose)) {}
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Close || Event->type() == QEvent::Hide)
-            m_onClose();
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    std::function<void()> m_onClose;
-};
-
 } // namespace
 
 void KTMaket::FreeReportDatasets()
@@ -242,11 +225,8 @@ void KTMaket::Print(bool Design, QByteArray &Template, TxpFindIndicatorForm *Pro
             // print from the project list frees right after the call.
             PreviewWindow w(*report);
             w.setWindowModality(Qt::ApplicationModal);
-            QEventLoop loop;
-            QObject::connect(&w, &QObject::destroyed, &loop, &QEventLoop::quit);
-            w.installEventFilter(new KTRepCloseWatch(&w, [&loop] { loop.quit(); }));
             w.show();
-            loop.exec();
+            xp::runWhileShown(&w);
         }
         return;
     }

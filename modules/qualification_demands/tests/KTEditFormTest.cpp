@@ -2,6 +2,7 @@
 // tabs as pages, the tab list, protection, the hours, the approvals, the
 // save in one transaction, the print's stored layout; the table rules.
 #include "KTEditorFixture.h"
+#include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -11,6 +12,7 @@
 #include "ReportXml.h"
 #include "TestModuleShell.h"
 #include "TreeListCells.h"
+#include "TypeText.h"
 #include "ZipArchive.h"
 #include "kt/KTEditFormUnit.h"
 #include "kt/frmKTParagraphUnit.h"
@@ -801,11 +803,22 @@ TEST_F(KTEditFormDb, PrintReadsTheTemplatesLayoutWithTheFontsMappedAndDesignStor
 // them) stay.
 TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesignerLeftIt)
 {
+    // "Срок, лет" shown on the tables' tab too, as the template editor stores it.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into xp_kt_tab_content (block_type, kt_tab, block_id, block_order) "
+                                            "values (1, 15712, 15724, 3)"))
+                    .isEmpty());
     TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
     ASSERT_NE(f, nullptr);
     clickPage(f, 5);
-    auto *t = dynamic_cast<KTTable *>(f->model->GetTab(1)->GetBlock(0));
+    KTTable *t = nullptr;
+    bool shownHere = false;
+    for (KTBlock *b : f->model->GetTab(1)->blocks) {
+        if (b->id == 15741)
+            t = dynamic_cast<KTTable *>(b);
+        shownHere = shownHere || (b->id == 15724 && b->foreign);
+    }
     ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(shownHere);
     auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(t->rootGroupRow->children.size(), 1);
@@ -824,10 +837,16 @@ TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesign
                                  "update xp_kt_paragraph set ptext='Специальность (правка)' where id=15721; "
                                  "update xp_kt_table set name='Дисциплины (правка)', sign='подпись', d_order=4 where id=15741; "
                                  "update xp_kt_column_header set name='Часы (всего)', width=90 where id=15754; "
-                                 "update xp_kt_table_group_desc set name='Цикл (правка)' where id=15757;"))
+                                 "update xp_kt_table_group_desc set name='Цикл (правка)' where id=15757; "
+                                 "update xp_kt_column_header set width=60 where id in (15751, 15755); "
+                                 "delete from xp_kt_tab_content where kt_tab=15712 and block_id=15724;"))
                     .isEmpty());
     save(f);
     EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(scalar("select count(*) from xp_kt_tab_content"), QStringLiteral("0")) << "the removed block stays removed";
+    EXPECT_EQ(scalar("select string_agg(id || ':' || width, ',' order by id) from xp_kt_column_header where id in (15751, 15755)"),
+              QStringLiteral("15751:60,15755:60"))
+        << "widths the user left alone";
     EXPECT_EQ(scalar("select concat_ws('|', (select name from xp_kt_maket where id=15701), "
                      "(select name || ':' || d_order from xp_kt_tab where id=15712), "
                      "(select ptext from xp_kt_paragraph where id=15721), "
@@ -839,12 +858,146 @@ TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesign
     EXPECT_EQ(scalar("select value || '|' || id_ref_table from xp_kt_tablerow_value where id=15785"), QStringLiteral("7|70000"));
 }
 
+// Two projects of one specialty share its values: each user's save writes
+// the cells he changed, so both changes stay.
+TEST_F(KTEditFormDb, TwoEditorsOfOneSpecialtyKeepEachOthersCells)
+{
+    struct Editor
+    {
+        TKTEditForm *form = nullptr;
+        KTTable *table = nullptr;
+        TKTTableFrame *frame = nullptr;
+    };
+    const auto editor = [this](qint32 Project) {
+        Editor e;
+        e.form = open("xp_kt_proekt", "project", Project);
+        if (!e.form)
+            return e;
+        clickPage(e.form, 5);
+        for (KTBlock *b : e.form->model->GetTab(1)->blocks)
+            if (b->id == 15741)
+                e.table = dynamic_cast<KTTable *>(b);
+        e.frame = e.table ? dynamic_cast<TKTTableFrame *>(e.table->frame.data()) : nullptr;
+        return e;
+    };
+    const Editor first = editor(15702), second = editor(15703);
+    ASSERT_TRUE(first.frame && second.frame);
+    const auto row = [](const Editor &E, int Index) {
+        return E.table->rootGroupRow->children.at(0)->children.at(0)->rows.at(Index)->node;
+    };
+    TcxTreeListColumn *hours = first.table->GetColumn(3)->valueColumn;
+    ASSERT_TRUE(xp::testing::typeIntoCell(first.frame->ValueGrid, hours, row(first, 1), QStringLiteral("7")));
+    ASSERT_TRUE(xp::testing::typeIntoCell(second.frame->ValueGrid, second.table->GetColumn(3)->valueColumn, row(second, 0),
+                                          QStringLiteral("9")));
+    save(first.form);
+    EXPECT_FALSE(first.form->Modified);
+    save(second.form);
+    EXPECT_FALSE(second.form->Modified);
+    EXPECT_EQ(scalar("select string_agg(id || '=' || value || '|' || id_ref_table, ',' order by id) from xp_kt_tablerow_value "
+                     "where id in (15784, 15785)"),
+              QStringLiteral("15784=9|90000,15785=7|70000"));
+    EXPECT_EQ(scalar("select string_agg(id || ':' || d_order, ',' order by id) from xp_kt_tablerow where id in (15771, 15772)"),
+              QStringLiteral("15771:1,15772:2"));
+}
+
+// The document's values, the record and its approvals are one save: the
+// approvals refused after the values and the record went through leave all
+// as stored and the form unsaved with the input; the next save stores all.
+TEST_F(KTEditFormDb, ARefusedApprovalLeavesTheValuesAndTheRecordAsStored)
+{
+    const QString stored = QStringLiteral(
+        "select concat_ws('|', (select name from xp_kt_proekt where id=15702), (select value from xp_kt_tablerow_value where id=15785))");
+    ASSERT_EQ(scalar(stored), QStringLiteral("Проект АСУ|3"));
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    f->edtName->setFocus();
+    f->edtName->selectAll();
+    xp::testing::typeText(f->edtName, QStringLiteral("Проект АСУ, редакция 2"));
+    clickPage(f, 5);
+    KTTable *t = nullptr;
+    for (KTBlock *b : f->model->GetTab(1)->blocks)
+        if (b->id == 15741)
+            t = dynamic_cast<KTTable *>(b);
+    ASSERT_NE(t, nullptr);
+    auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
+    ASSERT_NE(frame, nullptr);
+    KTRow *row = t->rootGroupRow->children.at(0)->children.at(0)->rows.at(1);
+    ASSERT_TRUE(xp::testing::typeIntoCell(frame->ValueGrid, t->GetColumn(3)->valueColumn, row->node, QStringLiteral("7")));
+    {
+        // The record's post goes through, the approvals' update after it is refused.
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("xp_kt_proekt"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("согласование не принимается"), xp::testing::RefusingTrigger::AtStatement, 2);
+        save(f);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored), QStringLiteral("Проект АСУ|3"));
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->edtName->text(), QStringLiteral("Проект АСУ, редакция 2"));
+    save(f);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored), QStringLiteral("Проект АСУ, редакция 2|7"));
+}
+
+// Rows and group rows are values of the specialty: moved among their
+// siblings by the table's arrows, they are stored in their new order by
+// "Сохранить"; the first moves no further up, the last no further down.
+TEST_F(KTEditFormDb, RowsAndGroupRowsMovedByTheArrowsAreStoredSo)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO xp_kt_table_group_row (id, kt_table, mpid, is_root, id_parent, d_order, name, "
+                                            "value_id, group_id) VALUES (15765, 15741, 15701, false, 15761, 2, 'Специальный', 0, 15757)"))
+                    .isEmpty());
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    clickPage(f, 5);
+    KTTable *t = nullptr;
+    for (KTBlock *b : f->model->GetTab(1)->blocks)
+        if (b->id == 15741)
+            t = dynamic_cast<KTTable *>(b);
+    ASSERT_NE(t, nullptr);
+    auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(t->rootGroupRow->children.size(), 2);
+    KTTableGroupRow *spec = t->rootGroupRow->children[0]->children[0];
+    ASSERT_EQ(spec->rows.size(), 2);
+    KTRow *a = spec->rows[0], *b = spec->rows[1];
+    TcxTreeListColumn *hours = t->GetColumn(3)->valueColumn;
+    ASSERT_TRUE(xp::testing::clickCell(frame->ValueGrid, hours, a->node));
+    QTest::mouseClick(frame->UpRow, Qt::LeftButton);
+    EXPECT_EQ(a->order, 1) << "the first moves no further up";
+    QTest::mouseClick(frame->DownRow, Qt::LeftButton);
+    EXPECT_EQ(a->order, 2);
+    EXPECT_EQ(b->order, 1);
+    EXPECT_EQ(spec->node->GetFirstChild(), b->node);
+    QTest::mouseClick(frame->DownRow, Qt::LeftButton);
+    EXPECT_EQ(a->order, 2) << "the last moves no further down";
+    KTTableGroupRow *second = t->rootGroupRow->children[1];
+    ASSERT_EQ(second->name, QStringLiteral("Специальный"));
+    ASSERT_TRUE(xp::testing::clickCell(frame->ValueGrid, hours, second->node));
+    QTest::mouseClick(frame->UpRow, Qt::LeftButton);
+    EXPECT_EQ(second->order, 1);
+    EXPECT_FALSE(t->changed) << "moving a group row changes no design";
+    EXPECT_TRUE(f->Modified);
+    save(f);
+    EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(scalar("select string_agg(id::text, ',' order by d_order) from xp_kt_tablerow where id_xp_kt_table_group_row=15763"),
+              QStringLiteral("15772,15771"));
+    EXPECT_EQ(scalar("select string_agg(id::text, ',' order by d_order) from xp_kt_table_group_row where id_parent=15761"),
+              QStringLiteral("15765,15762"));
+}
+
 // The hours edit takes digits and "." only and never starts with 0, whether
-// typed, left so by a deletion, or pasted.
+// typed, left so by a deletion, or pasted; a stored 0 shows as 0.
 TEST_F(KTEditFormDb, TheHoursNeverStartWithZeroTypedDeletedOrPasted)
 {
+    // The specialty's term of study shown: 3 years, 0 months, 10 weeks.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update edu_direction set p_mastering_m = 0, p_mastering_w = 10 where edu_direct_id = 15782"))
+                    .isEmpty());
     TKTEditForm *g = open("xp_kt_proekt", "project", 15704);
     ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->edtYears->text(), QStringLiteral("3"));
+    EXPECT_EQ(g->edtMonths->text(), QStringLiteral("0"));
+    EXPECT_EQ(g->edtWeeks->text(), QStringLiteral("10"));
     ASSERT_TRUE(g->roFixedHrs->isEnabled());
     g->activateWindow();
     QLineEdit *e = g->roFixedHrs;

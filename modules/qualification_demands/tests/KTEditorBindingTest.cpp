@@ -147,7 +147,8 @@ TEST_F(KTEditorBindingDb, PageEditorAddsFramedBlocksInDesignAndDoneHidesTheView)
 
 TEST_F(KTEditorBindingDb, ASampleBlockIsTheSameBlockOnEveryTabThatHoldsIt)
 {
-    Open();
+    // Where a block stands is the template editor's.
+    Open(true);
     KTTab *tables = doc->GetTab(1);
     tables->FreePage(false);
     tables->ShowEditor(EditingPage());
@@ -165,7 +166,7 @@ TEST_F(KTEditorBindingDb, ASampleBlockIsTheSameBlockOnEveryTabThatHoldsIt)
               QStringLiteral("1"));
 
     // A design change on its home tab shows on the other tab after loading.
-    Open();
+    Open(true);
     auto *home = dynamic_cast<KTParagraph *>(doc->GetTab(0)->GetBlock(2));
     auto *f = dynamic_cast<TKTParFrame *>(home->frame.data());
     f->SetDesign(true);

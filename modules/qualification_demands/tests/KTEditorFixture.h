@@ -81,13 +81,14 @@ protected:
                                     "DELETE FROM militaryprofession WHERE mpid BETWEEN 15701 AND 15703"));
         ModuleTest::TearDown();
     }
-    // The project document of specialty 15701, loaded and shown on the pages.
-    void Open()
+    // The project document of specialty 15701 (or, as the template editor
+    // holds it, the template), loaded and shown on the pages.
+    void Open(bool Template = false)
     {
         doc.reset();
         pages = std::make_unique<QTabWidget>();
         pages->resize(900, 1600);
-        doc = std::make_unique<KTProekt>(15701);
+        doc = Template ? std::make_unique<KTMaket>(15701) : std::make_unique<KTProekt>(15701);
         doc->mpid = 15701;
         doc->pageControl = pages.get();
         doc->Load();
@@ -102,7 +103,7 @@ protected:
     QString scalar(const QString &Sql) { return ModuleTest::scalar(Sql); }
 
     std::unique_ptr<QTabWidget> pages;
-    std::unique_ptr<KTProekt> doc;
+    std::unique_ptr<KTMaket> doc;
 };
 
 } // namespace kteditortest

@@ -138,32 +138,52 @@ TEST_F(KTPersistence, SavingANewTemplateInsertsParentsFirstWithTheirNewKeys)
 TEST_F(KTPersistence, ForeignParagraphWritesItsLinkRowAndValueNeverItsRow)
 {
     const QString before = scalar("select p::text from xp_kt_paragraph p where id=15623");
-    KTProekt m(15601);
-    m.mpid = 14531;
-    m.Load();
-    auto *shown = dynamic_cast<KTParagraph *>(m.GetTab(1)->GetBlock(1));
+    const auto linkRows = [this] {
+        return scalar("select coalesce(string_agg(block_order::text, ','), '-') from xp_kt_tab_content where block_type=1 "
+                      "and block_id=15623 and kt_tab=15612");
+    };
+    // A project writes the value and nothing of the template: neither the
+    // block's row nor where it stands on the other tab.
+    {
+        KTProekt m(15601);
+        m.mpid = 14531;
+        m.Load();
+        auto *shown = dynamic_cast<KTParagraph *>(m.GetTab(1)->GetBlock(1));
+        ASSERT_TRUE(shown && shown->foreign);
+        shown->ptext = QStringLiteral("изменено");
+        shown->value = QStringLiteral("Значение проекта");
+        shown->order = 7;
+        shown->MarkChanged();
+        TStringList log;
+        m.GetTab(1)->Save(&log);
+        EXPECT_EQ(scalar("select p::text from xp_kt_paragraph p where id=15623"), before);
+        EXPECT_EQ(linkRows(), "5");
+        EXPECT_EQ(scalar("select value from xp_kt_paragraph_data where kt_paragraph=15623 and mpid=14531"),
+                  QStringLiteral("Значение проекта"));
+        for (const QString &l : log.toStringList()) {
+            EXPECT_FALSE(l.startsWith(QStringLiteral("update xp_kt_paragraph set")) && l.contains(QStringLiteral("where id=15623;")))
+                << l.toStdString();
+            EXPECT_FALSE(l.contains(QStringLiteral("xp_kt_tab_content"))) << l.toStdString();
+        }
+        // Removed from B in the project: only this profession's value goes.
+        shown->Delete();
+        m.GetTab(1)->Save(nullptr);
+        EXPECT_EQ(linkRows(), "5");
+        EXPECT_EQ(scalar("select count(*) from xp_kt_paragraph_data where kt_paragraph=15623 and mpid=14531"), "0");
+        EXPECT_EQ(scalar("select count(*) from xp_kt_paragraph_data where kt_paragraph=15623 and mpid=0"), "1");
+    }
+    // The template editor places it: its order, then its removal from B.
+    KTMaket t(15601);
+    t.Load();
+    ASSERT_GT(t.GetTab(1)->BlockCount(), 1);
+    auto *shown = dynamic_cast<KTParagraph *>(t.GetTab(1)->GetBlock(1));
     ASSERT_TRUE(shown && shown->foreign);
-    shown->ptext = QStringLiteral("изменено");
-    shown->value = QStringLiteral("Значение проекта");
     shown->order = 7;
-    shown->MarkChanged();
-    TStringList log;
-    m.GetTab(1)->Save(&log);
-    EXPECT_EQ(scalar("select p::text from xp_kt_paragraph p where id=15623"), before);
-    EXPECT_EQ(scalar("select string_agg(block_order::text, ',') from xp_kt_tab_content where block_type=1 and block_id=15623 and kt_tab=15612"),
-              "7");
-    EXPECT_EQ(scalar("select value from xp_kt_paragraph_data where kt_paragraph=15623 and mpid=14531"),
-              QStringLiteral("Значение проекта"));
-    for (const QString &l : log.toStringList())
-        EXPECT_FALSE(l.startsWith(QStringLiteral("update xp_kt_paragraph set")) && l.contains(QStringLiteral("where id=15623;")))
-            << l.toStdString();
-
-    // Removed from B: only the link row and this profession's value go.
+    t.GetTab(1)->Save(nullptr);
+    EXPECT_EQ(linkRows(), "7");
     shown->Delete();
-    m.GetTab(1)->Save(nullptr);
-    EXPECT_EQ(scalar("select count(*) from xp_kt_tab_content where block_id=15623"), "0");
-    EXPECT_EQ(scalar("select count(*) from xp_kt_paragraph_data where kt_paragraph=15623 and mpid=14531"), "0");
-    EXPECT_EQ(scalar("select count(*) from xp_kt_paragraph_data where kt_paragraph=15623 and mpid=0"), "1");
+    t.GetTab(1)->Save(nullptr);
+    EXPECT_EQ(linkRows(), "-");
     EXPECT_EQ(scalar("select p::text from xp_kt_paragraph p where id=15623"), before);
 }
 

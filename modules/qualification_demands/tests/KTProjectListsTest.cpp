@@ -2,6 +2,7 @@
 // the record form of a 2.0 project: its two steps, the direction picker, the
 // military specialties, the volumes and the VUS numbers.
 #include "ModalDriver.h"
+#include "WindowDriver.h"
 #include "PgTestDatabase.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -208,13 +210,22 @@ TEST_F(KTProjects, PrintFromTheListPreviewsTheProjectThroughItsEditor)
     ASSERT_EQ(list->DataSource()->MemTable()->recordCount(), 1);
     xp::testing::ModalDriver driver;
     driver.passBusyWindows();
-    driver.then([](QWidget *modal) { modal->close(); });
+    // Minimised and restored, the preview stays until the user closes it.
+    bool closedByUser = false;
+    driver.then([&closedByUser](QWidget *modal) {
+        EXPECT_TRUE(xp::testing::minimiseAndRestore(modal));
+        QTimer::singleShot(0, modal, [modal, &closedByUser] {
+            closedByUser = modal->isVisible();
+            modal->close();
+        });
+    });
     list->PrintButton->click();
     QApplication::processEvents();
     QStringList classes;
     for (const xp::testing::ModalSeen &s : driver.seen())
         classes << s.className;
     EXPECT_TRUE(classes.contains(QStringLiteral("xp::report::PreviewWindow"))) << classes.join(u',').toStdString();
+    EXPECT_TRUE(closedByUser) << "the preview went with the minimise";
     EXPECT_EQ(scalar("select count(*) from xp_kt_proekt where id=15862"), QStringLiteral("1"));
 }
 

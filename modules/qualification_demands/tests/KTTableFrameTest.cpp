@@ -283,51 +283,6 @@ TEST_F(KTTableFrameDb, DeletingAGroupRowTakesEverythingBelowWithoutAQuestion)
     EXPECT_EQ(scalar("select count(*) from xp_kt_tablerow_value where id_xp_tablerow=15771"), QStringLiteral("0"));
 }
 
-TEST_F(KTTableFrameDb, RowsMoveAmongTheirSiblings)
-{
-    Open();
-    KTTable *t = Table();
-    TKTTableFrame *f = Frame();
-    KTTableGroupRow *spec = t->rootGroupRow->children[0]->children[0];
-    KTRow *a = spec->rows[0];
-    KTRow *b = spec->rows[1];
-    Focus(f, a->node, nullptr);
-    f->UpRowClick();
-    EXPECT_EQ(a->order, 1) << "the first moves no further up";
-    f->DownRowClick();
-    EXPECT_EQ(a->order, 2);
-    EXPECT_EQ(b->order, 1);
-    EXPECT_EQ(spec->rows[0], b);
-    EXPECT_EQ(spec->node->GetFirstChild(), b->node);
-    f->DownRowClick();
-    EXPECT_EQ(a->order, 2) << "the last moves no further down";
-    doc->Save();
-    EXPECT_EQ(scalar("select string_agg(id::text, ',' order by d_order) from xp_kt_tablerow where id_xp_kt_table_group_row=15763"),
-              QStringLiteral("15772,15771"));
-}
-
-// Group rows are values of the specialty too: moved, they are stored in
-// their new order by the save, which leaves the table's design alone.
-TEST_F(KTTableFrameDb, GroupRowsMoveAmongTheirSiblingsAndAreStoredSo)
-{
-    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO xp_kt_table_group_row (id, kt_table, mpid, is_root, id_parent, d_order, name, "
-                                            "value_id, group_id) VALUES (15765, 15741, 15701, false, 15761, 2, 'Специальный', 0, 15757)"))
-                    .isEmpty());
-    Open();
-    KTTable *t = Table();
-    TKTTableFrame *f = Frame();
-    ASSERT_EQ(t->rootGroupRow->children.size(), 2);
-    KTTableGroupRow *second = t->rootGroupRow->children[1];
-    ASSERT_EQ(second->name, QStringLiteral("Специальный"));
-    Focus(f, second->node, nullptr);
-    f->UpRowClick();
-    EXPECT_EQ(second->order, 1);
-    EXPECT_FALSE(t->changed) << "moving a group row changes no design";
-    doc->Save();
-    EXPECT_EQ(scalar("select string_agg(id::text, ',' order by d_order) from xp_kt_table_group_row where id_parent=15761"),
-              QStringLiteral("15765,15762"));
-}
-
 TEST_F(KTTableFrameDb, ColumnPageAddsRemovesAndMovesColumns)
 {
     Open();

@@ -652,6 +652,30 @@ TEST_F(QualifDemandBudgetTest, TheAdditionalEducationLayoutSumsHoursChecksThemAn
                                 "coalesce(auditori_hours::text, '-'), coalesce(independ_hours::text, '-'), "
                                 "coalesce(exam_hours::text, '-')";
     EXPECT_EQ(storedYears(14704, columns), QStringLiteral("14901:10:540:41:19:5,14902:-:-:-:-:-"));
+    // Loaded again and saved, twice: the empty cells stay empty, NULL.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        m_forms.clear();
+        f = openBudget(14704);
+        rows = budgetRows(f);
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_FALSE(cell(rows[1], f->AuditoryHoursCol).isValid());
+        EXPECT_EQ(cell(rows[1], f->AllWeeksStrCol).toString(), QStringLiteral(" "));
+        save(f);
+        EXPECT_EQ(storedYears(14704, columns), QStringLiteral("14901:10:540:41:19:5,14902:-:-:-:-:-"));
+    }
+    // The new year's weeks typed in its dialog: its parts left at 0 stay empty.
+    m_boxes->then([](QWidget *w) {
+        auto *d = qobject_cast<TxpQualifDemandTimeDPOEditForm *>(w);
+        ASSERT_TRUE(d);
+        type(d->cxWeeks, QStringLiteral("2"));
+        press(d->btnSaveTimeSummary);
+    });
+    rows = budgetRows(f);
+    ASSERT_EQ(rows.size(), 3);
+    click(f, rows[1], f->AllWeeksStrCol);
+    save(f);
+    EXPECT_EQ(storedYears(14704, columns), QStringLiteral("14901:10:540:41:19:5,14902:2:108:-:-:-"));
     // Deleting a year beyond the standard's single year: at once, totals
     // follow, and the save drops its row.
     showBudget(f);

@@ -5,6 +5,9 @@
 #include "ScienceFormFixture.h"
 
 #include "FakeAccess.h"
+#include "LookupChoice.h"
+#include "PgTestDatabase.h"
+#include "TypeText.h"
 #include "MemTable.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
@@ -28,6 +31,7 @@
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QTest>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -230,6 +234,35 @@ TEST_F(OrderPhaseRecords, ADocumentOfARemovedPhaseIsFreeAgainAndKeepsItsWork)
     EXPECT_EQ(g->OrderPhase->currentIndex(), -1);
     EXPECT_EQ(save(g), QStringList());
     EXPECT_EQ(doc(QStringLiteral("id = 23632")), QStringLiteral("23610|~|Отчёт по этапу 1"));
+}
+
+// The document and its work and phase are one save: the phase's statement
+// refused leaves the document as stored and the form unsaved with the
+// input; the next "Сохранить" stores both.
+TEST_F(OrderPhaseRecords, ARefusedPhaseLeavesTheDocumentAsStoredAndTheNextSaveStoresBoth)
+{
+    auto *f = open<TxpOrderPhasesDocEditForm>("order_okr_phases_docs", QString(), 23632);
+    ASSERT_TRUE(f);
+    f->Title->setFocus();
+    f->Title->selectAll();
+    xp::testing::typeText(f->Title, QStringLiteral("Отчёт по этапу 2"));
+    xp::testing::chooseInList(f->OrderPhase, QStringLiteral("Этап 2"));
+    {
+        // The record's post goes through; the second statement of the save,
+        // its work and phase, is refused.
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("order_okr_phases_docs"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("этап не принимается"), xp::testing::RefusingTrigger::AtStatement, 2);
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(doc(QStringLiteral("id = 23632")), QStringLiteral("23610|23612|Отчёт по этапу 1"));
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->Title->text(), QStringLiteral("Отчёт по этапу 2"));
+    EXPECT_EQ(f->OrderPhase->currentText(), QStringLiteral("Этап 2"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(doc(QStringLiteral("id = 23632")), QStringLiteral("23610|23611|Отчёт по этапу 2"));
 }
 
 TEST_F(OrderPhaseRecords, ADocumentKeepsItsPdfFilesInItsFolder)

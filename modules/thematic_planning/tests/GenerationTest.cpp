@@ -2,6 +2,7 @@
 // against the real database: the cascade, the tree of kinds, the checks and
 // the rows the run writes.
 
+#include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
 #include "StreamPlanFixture.h"
 
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -263,6 +265,56 @@ TEST_F(Generation, ANewStreamPlanTakesTheLecturesAndTheGroupItemsFollowThem)
               (QStringList{QStringLiteral("97201|47|97802|2|3|2|0|97903|{97702}|{97852}|0|0"), QStringLiteral("97201|54|-3|1|4|2|-1|0|{97701}|{97851}|0|0"),
                            QStringLiteral("97202|47|97802|2|3|2|0|97903|{97702}|{97852}|0|0"),
                            QStringLiteral("97202|54|-3|1|4|2|-1|0|{97701}|{97851}|0|0")}));
+}
+
+// A run refused midway (the third group item) leaves no plan, no stream and
+// no item; the next run builds each group's plan once.
+TEST_F(Generation, ARunRefusedMidwayLeavesNothingAndTheNextBuildsEachPlanOnce)
+{
+    run(QStringLiteral("DELETE FROM complex_thematic_planning WHERE gid = 97202"));
+    const QString written = QStringLiteral(
+        "select concat_ws('|', (select count(*) from complex_thematic_planning), (select count(*) from "
+        "complex_thematic_planning_stream), (select count(*) from complex_thematic_planning_stream_groups), (select count(*) "
+        "from complex_thematic_planning_stream_items), (select count(*) from complex_thematic_planning_items), (select count(*) "
+        "from complex_thematic_planning_sheduled))");
+    const QString before = db().scalar(written);
+    m_form->show();
+    load({QStringLiteral("МСВ-21"), QStringLiteral("МСВ-22")});
+    staffAll();
+    // The run's error goes on to the application's handler.
+    bool failed = false;
+    const auto press = [this, &failed](const QStringList &Presses) {
+        xp::testing::ModalDriver driver;
+        for (const QString &p : Presses)
+            driver.press(p);
+        try {
+            QTest::mouseClick(m_form->ProduceCTP, Qt::LeftButton);
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        QStringList r;
+        for (const auto &box : driver.seen())
+            r << box.text;
+        return r;
+    };
+    const QStringList asked{QStringLiteral("Для группы МСВ-21 уже сформировано  КТП потоков. Продолжить?"),
+                            QStringLiteral("Для группы МСВ-22 уже сформировано  КТП потоков. Продолжить?")};
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("complex_thematic_planning_items"), QStringLiteral("INSERT"),
+                                            QStringLiteral("пункт не принимается"), xp::testing::RefusingTrigger::AtStatement, 3);
+        EXPECT_EQ(press({QStringLiteral("Да"), QStringLiteral("Да")}), asked);
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(db().scalar(written), before);
+    failed = false;
+    // Nothing of the refused run is asked about: the same questions, once each.
+    EXPECT_EQ(press({QStringLiteral("Да"), QStringLiteral("Да"), QStringLiteral("Ок")}), asked + QStringList{QStringLiteral("КТП сформированы")});
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(rows(QStringLiteral("select string_agg(concat_ws('|', gid, title, (select count(*) from complex_thematic_planning_items i "
+                                  "where i.id_ctp = p.id_ctp)), ';' order by gid) from complex_thematic_planning p")),
+              (QStringList{QStringLiteral("97201|Общая тактика [МСВ-21]|2"), QStringLiteral("97202|Общая тактика [МСВ-22]|2")}));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from complex_thematic_planning_stream where title = 'Общая тактика'")),
+              QStringLiteral("1"));
 }
 
 TEST_F(Generation, WithoutAStreamKindEveryLessonIsAGroupItemAndNoStreamIsWritten)

@@ -10,6 +10,8 @@
 #include "FakeAccess.h"
 #include "Field.h"
 #include "ModalDriver.h"
+#include "TypeText.h"
+#include "WindowDriver.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
@@ -32,10 +34,13 @@
 #include <QMenu>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <memory>
 
@@ -1329,6 +1334,55 @@ TEST_F(WeeklySetupForms, CancellingTheEditFormLeavesTheLessonAsItWas)
     EXPECT_FALSE(f.OkButton->isEnabled());
     EXPECT_TRUE(f.isEnabled());
     EXPECT_EQ(liveEditForms(), 0);
+}
+
+// The lesson edit form minimised and restored, or the timetable beneath it
+// (under a window manager the form goes with it; scripts/screens.sh runs
+// this case under one): the edit goes on with what the user typed, and the
+// editor waits for it.
+TEST_F(WeeklySetupForms, AMinimiseAndARestoreKeepTheLessonEditFormWithItsInput)
+{
+    QOVA_WINDOW_MANAGER_CASE(false);
+    TxpqdmSchedulingForm &f = loaded();
+    // On screen as the user has it: its show fills its filters anew, the week is chosen after it.
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    SelectComboByKey(f.cxcbxSchoolYears, 9001);
+    SelectComboByKey(f.cxCbxFacult, 9031);
+    SelectComboByKey(f.cbWeek, 9071);
+    SelectComboByKey(f.cxcbxScheduleVariants, 9061);
+    f.LoadWeekGrid(true, QStringLiteral("0"));
+    const int old = tidOf(9201);
+    for (const bool timetable : {false, true}) {
+        SCOPED_TRACE(timetable ? "the timetable minimised" : "the lesson edit form minimised");
+        focus(1, 9021, 9051);
+        QPointer<TxpqdmSchedulingEditForm> form;
+        QString typed;
+        bool waited = false;
+        EditFormDriver drive(f, [&](TxpqdmSchedulingEditForm &e) {
+            form = &e;
+            e.eLessonNumber->setFocus();
+            xp::testing::typeText(e.eLessonNumber, QStringLiteral("5"));
+            EXPECT_TRUE(xp::testing::minimiseAndRestore(timetable ? static_cast<QWidget *>(&f) : &e));
+            // The editor still waits: the user goes on in the form after the restore.
+            QTimer::singleShot(0, &e, [&] {
+                waited = !f.isEnabled();
+                typed = form->eLessonNumber->text();
+                form->CloseWithoutQuestion = true;
+                form->close();
+            });
+        });
+        f.N2Click();
+        ASSERT_TRUE(drive.ran());
+        EXPECT_TRUE(waited) << "the editor stopped waiting for the form";
+        EXPECT_EQ(typed, QStringLiteral("5")) << "the form went with the minimise";
+        EXPECT_EQ(intOf(QStringLiteral("select actualstate from %1 where tid = %2").arg(work()).arg(old)), 1);
+        EXPECT_TRUE(f.UndoHistory.empty());
+        EXPECT_TRUE(f.isEnabled());
+        EXPECT_EQ(liveEditForms(), 0);
+        if (HasFailure())
+            return;
+    }
 }
 
 // The save runs the set-up's week check over the saved timetable: a clash

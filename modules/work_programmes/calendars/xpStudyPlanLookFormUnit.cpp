@@ -1,4 +1,5 @@
 #include "xpStudyPlanLookFormUnit.h"
+#include "WindowRun.h"
 #include "xpDisciplineListsUnit.h"
 
 #include "AdvGlowButton.h"
@@ -159,8 +160,7 @@ void TxpStudyPlanLookForm::PrintButtonClick()
 {
     auto *f = new TStudyPlanPrintForm(this);
     f->show();
-    while (f->isVisible())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    xp::runWhileShown(f);
     delete f;
 }
 

@@ -1,6 +1,7 @@
 // The content tree of the plan grid: themes picked from the discipline's
 // course structure, deleted, moved, and what follows the focused row.
 #include "xpCurriculumCourseEditFormUnit.h"
+#include "WindowRun.h"
 
 #include "Format.h"
 #include "VirtualStringTree.h"
@@ -169,15 +170,7 @@ bool TxpCurriculumCourseEditForm::CanDeleteContentRows(QTreeWidgetItem *Row)
         if (list) {
             list->show();
             // Modal in effect: the deletion waits until the list is closed.
-            QEventLoop wait;
-            QObject::connect(list.data(), &QObject::destroyed, &wait, &QEventLoop::quit);
-            QTimer poll;
-            QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
-                if (!list || !list->isVisible())
-                    wait.quit();
-            });
-            poll.start(50);
-            wait.exec();
+            xp::runWhileShown(list);
         }
     }
     return false;
