@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "StringList.h"
 #include "Variants.h"
 #include "VirtualStringTree.h"
@@ -496,10 +497,15 @@ void TxpWorkPlanEditForm::SaveData()
     if (IsNewRecord() && report->AsString().trimmed().isEmpty())
         report->SetAsString(Table->FieldByName(QStringLiteral("name"))->AsString());
     Accepted = true;
-    TxpEditForm::SaveData();
-    SaveExams();
-    SaveCathedras();
-    SaveDisciplines();
+    // The plan, its exams, cathedras and disciplines stand or fall together;
+    // the exams count as changed until all of it is stored.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        SaveExams();
+        SaveCathedras();
+        SaveDisciplines();
+    });
+    ExamsChanged = false;
 }
 
 void TxpWorkPlanEditForm::SaveExams()
@@ -528,7 +534,6 @@ void TxpWorkPlanEditForm::SaveExams()
     } else {
         dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM l_metacourse_exam WHERE meta_course = %d "), {id}));
     }
-    ExamsChanged = false;
 }
 
 void TxpWorkPlanEditForm::SaveCathedras()
