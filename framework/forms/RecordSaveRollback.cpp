@@ -8,6 +8,8 @@
 #include "xpEditFormUnit.h"
 #include "xpMessageUnit.h"
 
+#include <QHash>
+
 namespace xp::record_form {
 
 namespace {
@@ -22,16 +24,17 @@ void putValues(TqdmTable &Table, const QVariantList &Values)
     }
 }
 
-// The save scopes open on the thread of the forms.
-thread_local int saveScopes = 0;
+// The save scopes open per form, on the thread of the forms.
+thread_local QHash<const TxpEditForm *, int> saveScopes;
 
 } // namespace
 
-TSaveScope::TSaveScope() : m_depth(++saveScopes) {}
+TSaveScope::TSaveScope(const TxpEditForm &Form) : m_form(&Form), m_depth(++saveScopes[&Form]) {}
 
 TSaveScope::~TSaveScope()
 {
-    --saveScopes;
+    if (--saveScopes[m_form] <= 0)
+        saveScopes.remove(m_form);
 }
 
 void TSaveScope::Rethrow() const
@@ -103,7 +106,7 @@ void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body)
     if (editing())
         table.UpdateRecord();
     const QVariantList values = table.Active() ? FieldValues(table) : QVariantList();
-    const TSaveScope scope;
+    const TSaveScope scope(Form);
     try {
         // Inside a transaction a caller holds, a savepoint of it: a failure
         // takes back this save alone, also when the caller goes on.

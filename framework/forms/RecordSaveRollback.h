@@ -23,20 +23,21 @@ namespace xp::record_form {
 // after an EAbort.
 XP_DECLARE_EXCEPTION(ESavePartFailed, EAbort)
 
-// One scope of a record's save (the base save, SaveInOneTransaction). In its
+// One scope of a form's save (the base save, SaveInOneTransaction). In its
 // catch, after its transaction was left: Rethrow shows an ESavePartFailed's
-// box when this scope is the outermost and raises EAbort; anything else, and
-// an inner scope, goes on unchanged.
+// box when this scope is the form's outermost and raises EAbort; anything
+// else, and an inner scope, goes on unchanged.
 class TSaveScope
 {
 public:
-    TSaveScope();
+    explicit TSaveScope(const TxpEditForm &Form);
     ~TSaveScope();
     TSaveScope(const TSaveScope &) = delete;
     TSaveScope &operator=(const TSaveScope &) = delete;
     [[noreturn]] void Rethrow() const;
 
 private:
+    const TxpEditForm *m_form;
     int m_depth;
 };
 

@@ -617,7 +617,7 @@ void TxpEditForm::SaveData()
         // is a savepoint of it: a failed attempt takes back only itself, and
         // the form can save again in the same transaction.
         const bool posting = Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert);
-        const xp::record_form::TSaveScope scope;
+        const xp::record_form::TSaveScope scope(*this);
         try {
             TxpTransaction transaction(dataModule());
             if (posting)
