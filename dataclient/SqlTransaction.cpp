@@ -15,16 +15,13 @@ const TqdmTransaction::Texts &TqdmTransaction::Upper()
     return texts;
 }
 
-TqdmTransaction::TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T, TNesting Nesting)
+TqdmTransaction::TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T)
     : m_connection(Connection), m_exec(std::move(Exec)), m_texts(T)
 {
     if (m_connection && m_connection->TransactionOpen()) {
         // A second begin would be ignored by the server and its commit would
-        // end the outer transaction half-way.
-        if (Nesting == TNesting::Join) {
-            m_joined = true;
-            return;
-        }
+        // end the outer transaction half-way; a part that failed and was
+        // caught must not take the outer one with it.
         m_savepoint = QStringLiteral("qdm_savepoint_%1").arg(m_connection->TransactionLevels());
         m_exec(QStringLiteral("savepoint ") + m_savepoint + QStringLiteral("; "));
         const TExecutor exec = m_exec;
@@ -45,7 +42,7 @@ TqdmTransaction::TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, con
 
 TqdmTransaction::~TqdmTransaction()
 {
-    if (!m_open || m_joined)
+    if (!m_open)
         return;
     if (m_connection) {
         m_connection->EndTransactionLevel(m_level, true);
@@ -60,10 +57,6 @@ TqdmTransaction::~TqdmTransaction()
 
 void TqdmTransaction::Commit()
 {
-    if (m_joined) {
-        m_open = false;
-        return;
-    }
     // A part failed and its failure was caught on the way: the server has
     // ended the transaction, and a commit would pass for a success. Still
     // open, the scope's end rolls it back as after any other failure.

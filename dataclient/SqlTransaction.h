@@ -13,11 +13,10 @@ class TqdmConnection;
 // open it holds the connection against a renewed session. RunBatch sends the
 // statements as one text, which the service runs as one. A failing rollback
 // never hides the failure that made it necessary. A scope opened while
-// another is open on the connection joins it: it sends nothing, and the
-// outer one commits or rolls back the whole. A Savepoint scope opened so
-// stands alone inside it: its failure takes back only its own statements,
-// and the outer one goes on. A database error takes the innermost scope back
-// at once, before the error reaches its catcher.
+// another is open on the connection is a savepoint of it: its failure takes
+// back only its own statements, and the outer one goes on and commits or
+// rolls back the whole. A database error takes the innermost scope back at
+// once, before the error reaches its catcher.
 class TqdmTransaction
 {
 public:
@@ -26,21 +25,20 @@ public:
         QString Begin, Commit, Rollback;
     };
     using TExecutor = std::function<void(const QString &)>;
-    enum class TNesting { Join, Savepoint };
 
     // "start transaction; ", "commit; ", "rollback; ".
     static const Texts &Lower();
     // "START TRANSACTION; ", "COMMIT; ", "ROLLBACK; ".
     static const Texts &Upper();
 
-    TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T = Lower(),
-                    TNesting Nesting = TNesting::Join);
+    TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T = Lower());
     ~TqdmTransaction();
     TqdmTransaction(const TqdmTransaction &) = delete;
     TqdmTransaction &operator=(const TqdmTransaction &) = delete;
     void Commit();
     bool Open() const { return m_open; }
-    bool Joined() const { return m_joined; }
+    // A savepoint inside another transaction of the connection.
+    bool Nested() const { return !m_savepoint.isEmpty(); }
 
     // Begin, then each statement that is not blank, as given, with ";" added
     // where it does not end with one, and Separator; then Commit.
@@ -55,5 +53,4 @@ private:
     QString m_savepoint;
     int m_level = -1;
     bool m_open = true;
-    bool m_joined = false;
 };

@@ -611,18 +611,28 @@ bool CheckUploadFileSize(const QString &FileName)
 
 // TxpTransaction
 
-TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T, TNesting Nesting)
-    : m_transaction(Dm.qdmConnection(), [&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, T, Nesting)
+bool TxpDataModule::PollingHeld() const
+{
+    return m_connection && (m_connection->ReloginRefused() || m_connection->TransactionOpen());
+}
+
+TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T)
+    : m_transaction(Dm.qdmConnection(), [&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, T)
 {
 }
 
 void TxpTransaction::RunBatch(TxpDataModule &Dm, const QStringList &Statements, const Texts &T, const QString &Separator)
 {
-    // Inside an open transaction the pieces join it: a commit of their own
-    // would end it half-way.
-    static const Texts joined;
-    const bool open = Dm.qdmConnection() && Dm.qdmConnection()->TransactionOpen();
-    TqdmTransaction::RunBatch([&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, Statements, open ? joined : T,
-                              Separator);
+    // Inside an open transaction the pieces are a savepoint of it: a commit
+    // of their own would end it half-way, and their failure takes back only
+    // them.
+    if (Dm.qdmConnection() && Dm.qdmConnection()->TransactionOpen()) {
+        static const Texts nested;
+        TxpTransaction scope(Dm);
+        TqdmTransaction::RunBatch([&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, Statements, nested, Separator);
+        scope.Commit();
+        return;
+    }
+    TqdmTransaction::RunBatch([&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, Statements, T, Separator);
 }
 

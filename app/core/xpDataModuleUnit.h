@@ -86,6 +86,11 @@ public:
     // carries a password form) or the message of the last failed lock operation.
     QString LastError;
     TqdmConnection *qdmConnection() const { return m_connection.get(); }
+    // A polling timer skips its tick: after a refused re-login (its error
+    // box is not to repeat), or inside a transaction a form holds open (a
+    // failure of the tick's own would end it, and a failed one refuses the
+    // tick with a box of its own).
+    bool PollingHeld() const;
     TqdmQuery *VocabularyQuery() const { return m_vocabulary.get(); }
     TxpFindIndicatorForm *ConnectionLostForm() const { return m_connectionLost.get(); }
     TNotifyHook OnReconnectedHook;
@@ -221,19 +226,18 @@ class TxpTransaction
 {
 public:
     using Texts = TqdmTransaction::Texts;
-    using TNesting = TqdmTransaction::TNesting;
     // "start transaction; ", "commit; ", "rollback; ".
     static const Texts &Lower() { return TqdmTransaction::Lower(); }
     // "START TRANSACTION; ", "COMMIT; ", "ROLLBACK; ".
     static const Texts &Upper() { return TqdmTransaction::Upper(); }
 
-    explicit TxpTransaction(TxpDataModule &Dm, const Texts &T = Lower(), TNesting Nesting = TNesting::Join);
+    // Inside another transaction of the connection: a savepoint of it.
+    explicit TxpTransaction(TxpDataModule &Dm, const Texts &T = Lower());
     TxpTransaction(const TxpTransaction &) = delete;
     TxpTransaction &operator=(const TxpTransaction &) = delete;
     void Commit() { m_transaction.Commit(); }
-    // Opened inside another transaction of the connection, which it joined
-    // (a Savepoint scope never joins).
-    bool Joined() const { return m_transaction.Joined(); }
+    // Opened inside another transaction of the connection.
+    bool Nested() const { return m_transaction.Nested(); }
 
     // Begin, then each statement that is not blank, as given, with ";" added
     // where it does not end with one, and Separator; then Commit.

@@ -604,10 +604,7 @@ int TApplicationMainForm::CountUnreadMessages()
 
 void TApplicationMainForm::tmrAnnouncementTimer()
 {
-    // A polling timer must not repeat the refused re-login's error box, nor
-    // read inside a transaction another form holds open: a failure of its
-    // own would end that one, and a failed one refuses it with a box.
-    if (dm().qdmConnection()->ReloginRefused() || dm().qdmConnection()->TransactionOpen())
+    if (dm().PollingHeld())
         return;
     const int n = CountUnreadAnnouncements();
     if (n < 1) {
@@ -620,10 +617,7 @@ void TApplicationMainForm::tmrAnnouncementTimer()
 
 void TApplicationMainForm::tmrMessagesTimer()
 {
-    // A polling timer must not repeat the refused re-login's error box, nor
-    // read inside a transaction another form holds open: a failure of its
-    // own would end that one, and a failed one refuses it with a box.
-    if (dm().qdmConnection()->ReloginRefused() || dm().qdmConnection()->TransactionOpen())
+    if (dm().PollingHeld())
         return;
     const int n = CountUnreadMessages();
     if (n < 1) {

@@ -2,11 +2,52 @@
 
 #include "Field.h"
 #include "VarUtils.h"
+#include "cxlogger.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
+#include "xpMessageUnit.h"
+
+#include <QHash>
 
 namespace xp::record_form {
+
+namespace {
+
+// Values into the fields but the key.
+void putValues(TqdmTable &Table, const QVariantList &Values)
+{
+    for (int i = 0; i < Table.FieldCount() && i < Values.size(); ++i) {
+        TField *f = Table.Fields()[i];
+        if (f->FieldName().compare(Table.KeyField, Qt::CaseInsensitive) != 0)
+            f->SetAsVariant(Values.at(i));
+    }
+}
+
+// The save scopes open per form, on the thread of the forms.
+thread_local QHash<const TxpEditForm *, int> saveScopes;
+
+} // namespace
+
+TSaveScope::TSaveScope(const TxpEditForm &Form) : m_form(&Form), m_depth(++saveScopes[&Form]) {}
+
+TSaveScope::~TSaveScope()
+{
+    if (--saveScopes[m_form] <= 0)
+        saveScopes.remove(m_form);
+}
+
+void TSaveScope::Rethrow() const
+{
+    try {
+        throw;
+    } catch (const ESavePartFailed &e) {
+        if (m_depth > 1)
+            throw;
+        ShowErrorReport(e.message());
+        throw EAbort(e.message());
+    }
+}
 
 QVariantList FieldValues(TqdmTable &Table)
 {
@@ -26,10 +67,25 @@ void ReopenWithValues(TqdmTable &Table, qint64 Key, bool Append, const QVariantL
         Table.Append();
     else
         Table.Edit();
-    for (int i = 0; i < Table.FieldCount() && i < Values.size(); ++i) {
-        TField *f = Table.Fields()[i];
-        if (f->FieldName().compare(Table.KeyField, Qt::CaseInsensitive) != 0)
-            f->SetAsVariant(Values.at(i));
+    putValues(Table, Values);
+}
+
+void ReopenAfterFailedSave(const QObject *Sender, TqdmTable &Table, qint64 Key, bool Append, const QVariantList &Values)
+{
+    try {
+        ReopenWithValues(Table, Key, Append, Values);
+    } catch (const std::exception &e) {
+        // The save's own error is the one the user is shown. The record
+        // stays open for the next save where the table still is.
+        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(Sender, e, QStringLiteral("ReopenAfterFailedSave"));
+        if (!Table.Active() || Table.State() != dsBrowse || Table.ReadOnly)
+            return;
+        try {
+            Append ? Table.Append() : Table.Edit();
+            putValues(Table, Values);
+        } catch (const std::exception &again) {
+            TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(Sender, again, QStringLiteral("ReopenAfterFailedSave"));
+        }
     }
 }
 
@@ -37,8 +93,8 @@ void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QV
 {
     if (WasNew)
         Form.ID = QVariant(qint32(0));
-    ReopenWithValues(*Form.Table, WasNew ? 0 : Key, WasNew, Values);
     Form.Modified = true;
+    ReopenAfterFailedSave(&Form, *Form.Table, WasNew ? 0 : Key, WasNew, Values);
 }
 
 void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body)
@@ -50,17 +106,18 @@ void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body)
     if (editing())
         table.UpdateRecord();
     const QVariantList values = table.Active() ? FieldValues(table) : QVariantList();
-    bool joined = false;
+    const TSaveScope scope(Form);
     try {
+        // Inside a transaction a caller holds, a savepoint of it: a failure
+        // takes back this save alone, also when the caller goes on.
         TxpTransaction transaction(dataModule());
-        joined = transaction.Joined();
         Body();
         transaction.Commit();
     } catch (...) {
         // A failure before the post leaves the user's values in the record.
-        if (!joined && !editing() && !values.isEmpty())
+        if (!editing() && !values.isEmpty())
             RestoreAfterFailedSave(Form, wasNew, key, values);
-        throw;
+        scope.Rethrow();
     }
 }
 

@@ -617,8 +617,9 @@ void TxpEditForm::SaveData()
         // is a savepoint of it: a failed attempt takes back only itself, and
         // the form can save again in the same transaction.
         const bool posting = Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert);
+        const xp::record_form::TSaveScope scope(*this);
         try {
-            TxpTransaction transaction(dataModule(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+            TxpTransaction transaction(dataModule());
             if (posting)
                 Table->Post();
             if (!isNew)
@@ -631,14 +632,9 @@ void TxpEditForm::SaveData()
             // Rolled back, nothing stayed: when the post went out (also when
             // its after-post event failed) the form takes back the user's
             // values and a new record stays new.
-            if (posting && !(Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))) {
-                try {
-                    xp::record_form::RestoreAfterFailedSave(*this, isNew, key, values);
-                } catch (const std::exception &restore) {
-                    logger("forms")->LogException(this, restore, QStringLiteral("SaveData restore"));
-                }
-            }
-            throw;
+            if (posting && !(Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert)))
+                xp::record_form::RestoreAfterFailedSave(*this, isNew, key, values);
+            scope.Rethrow();
         }
         Modified = false;
         ++m_saves;

@@ -1,6 +1,6 @@
 #include "xpRoleEditFormUnit.h"
-#include "RecordSaveRollback.h"
 
+#include "RecordSaveRollback.h"
 #include "RoleStatements.h"
 
 #include "Field.h"
@@ -271,13 +271,13 @@ bool TxpRoleEditForm::ValidateData()
 void TxpRoleEditForm::SaveData()
 {
     Accepted = true;
-    // The record and what its save writes after it: all or nothing.
+    QStringList ids;
+    for (qint64 id : DivisionIds())
+        ids << QString::number(id);
+    const QString value = ids.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("ARRAY[") + ids.join(u',') + QStringLiteral("]::integer[]");
+    // The role and its divisions stand or fall together.
     xp::record_form::SaveInOneTransaction(*this, [&] {
         TxpEditForm::SaveData();
-        QStringList ids;
-        for (qint64 id : DivisionIds())
-            ids << QString::number(id);
-        const QString value = ids.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("ARRAY[") + ids.join(u',') + QStringLiteral("]::integer[]");
         xpDataModule()->ExecuteSQL(xp::format(QStringLiteral("UPDATE permission_groups SET sdid = %0:s WHERE pmid = %1:d"),
                                               {value, xp::varToInt64(ID)}));
     });

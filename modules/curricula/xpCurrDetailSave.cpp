@@ -281,22 +281,21 @@ void TxpCurrDetailForm::OkButtonClick()
                                            "      AND cda.lesson_class = pt.lcid \r\n"
                                            "      AND COALESCE(cda.cathedra, 0) = COALESCE(pt.cathedra, 0)); "),
                             {CurriculumId});
-        {
+        try {
             TxpTransaction transaction(dm, currSaveTexts());
-            try {
-                progress->SetPosition(2);
-                dm.ExecuteSQL(batch.join(QStringLiteral("\r\n")));
-                progress->SetPosition(3);
-                transaction.Commit();
-            } catch (const Exception &e) {
-                // Shown before the rollback that the scope sends on the way out.
-                ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {e.className(), e.message()}));
-                throw;
-            } catch (const std::exception &e) {
-                ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"),
-                                           {QStringLiteral("Exception"), QString::fromUtf8(e.what())}));
-                throw;
-            }
+            progress->SetPosition(2);
+            dm.ExecuteSQL(batch.join(QStringLiteral("\r\n")));
+            progress->SetPosition(3);
+            transaction.Commit();
+        } catch (const Exception &e) {
+            // Shown once the scope has rolled back: nothing of the save holds
+            // a row behind the box.
+            ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {e.className(), e.message()}));
+            throw;
+        } catch (const std::exception &e) {
+            ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"),
+                                       {QStringLiteral("Exception"), QString::fromUtf8(e.what())}));
+            throw;
         }
         Modified = false;
         progress->SetPosition(4);

@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "ModuleSql.h"
+#include "RecordSaveRollback.h"
 #include "VarUtils.h"
 #include "Variants.h"
 #include "cxTreeList.h"
@@ -474,10 +475,10 @@ void TxpFGOS_WPOEditForm::TableAfterPost()
         if (cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)))
             SaveTaskTypes(id);
     } catch (const Exception &e) {
-        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {e.className(), e.message()}));
-        throw;
+        // Shown once the save is taken back.
+        throw xp::record_form::ESavePartFailed(xp::format(QStringLiteral("Ошибка (%s): %s"), {e.className(), e.message()}));
     } catch (const std::exception &e) {
-        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {QStringLiteral("Exception"), QString::fromUtf8(e.what())}));
-        throw;
+        throw xp::record_form::ESavePartFailed(
+            xp::format(QStringLiteral("Ошибка (%s): %s"), {QStringLiteral("Exception"), QString::fromUtf8(e.what())}));
     }
 }

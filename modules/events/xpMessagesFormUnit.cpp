@@ -562,6 +562,9 @@ void TxpMessagesForm::MarkViewed(qint32 MessageId)
 
 void TxpMessagesForm::tmrCheckNewMessagesTimer()
 {
+    // The next tick reads.
+    if (dataModule().PollingHeld())
+        return;
     tmrCheckNewMessages->stop();
     RefreshDialogs();
     RefreshMessages();

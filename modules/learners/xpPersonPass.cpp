@@ -386,7 +386,7 @@ void TxpPersonPass::SaveData()
         PersonId = personBefore;
         // The person's row as typed: appended again, or edited again.
         if (personEditing)
-            xp::record_form::ReopenWithValues(*tblPeople, personBefore, personAdded, personValues);
+            xp::record_form::ReopenAfterFailedSave(this, *tblPeople, personBefore, personAdded, personValues);
         xp::record_form::RestoreAfterFailedSave(*this, wasNew, fileKey, fileValues);
         throw;
     }

@@ -16,6 +16,7 @@
 #include "xpEvaluationSheetFrameUnit.h"
 #include "xpLookupFormUnit.h"
 #include "ProgramMessages.h"
+#include "RecordSaveRollback.h"
 #include "xpRecordFormControls.h"
 #include "xpRoleAccessUnit.h"
 
@@ -453,8 +454,11 @@ void TxpMonitoringEditForm::SaveData()
         execmid->SetAsInteger(inspector);
     else
         execmid->Clear();
-    TxpEditForm::SaveData();
-    if (cxAuditor->Text() != LoadedInspectorName)
+    // The journal row and its plan row stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        if (cxAuditor->Text() == LoadedInspectorName)
+            return;
         // The plan row of this lesson only: its date and inspected teacher,
         // not every week and teacher of the timetable record.
         dataModule().ExecuteSQL(xp::format(
@@ -463,6 +467,7 @@ void TxpMonitoringEditForm::SaveData()
                            "\r\n  AND scg.\"date\" = jm.checkdate \r\n  AND (jm.controlled_mid IS NULL OR "
                            "scg.f_people_tchr = jm.controlled_mid) \r\n  AND jm.jmid = %0:d; "),
             {qint32(xp::varToInt64(ID))}));
+    });
 }
 
 void TxpMonitoringEditForm::SaveButtonClick()

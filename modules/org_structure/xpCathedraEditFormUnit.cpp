@@ -617,21 +617,24 @@ void TxpCathedraEditForm::SaveData()
     setField("faculty", SuperiorId());
     // 3.
     Accepted = true;
-    TxpEditForm::SaveData();
-    // 4.
-    PersonnelAssignmentFrame->ApplyChanges();
-    // 5.
-    SaveLoadValues();
-    // 6.
-    if (MilitarySpecModified > 0)
-        SaveMilitarySpecialities();
-    // 7.
+    // 4-6, 8, 9. The cathedra, its staff, load values, specialities and
+    // disciplines stand or fall together; the marks of what is to be
+    // written go only once all of it is stored, and the boxes come after.
+    PersonnelAssignmentFrame->SaveWithOwner(*this, [this] { TxpEditForm::SaveData(); }, [this] {
+        SaveLoadValues();
+        if (MilitarySpecModified > 0)
+            SaveMilitarySpecialities();
+        PersonnelAssignmentFrame->DeleteDeletedRows();
+        SaveCourses();
+    });
+    LoadChanged = 0;
+    RemovedMilProfIds.clear();
+    MilitarySpecModified = 0;
+    AddedCourseIds.clear();
+    RemovedCourseIds.clear();
+    // 7, 8.
     Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
-    // 8.
-    PersonnelAssignmentFrame->DeleteDeletedRows();
     PersonnelAssignmentFrame->CheckFractionalRates();
-    // 9.
-    SaveCourses();
     // The work table goes only now: a step above that fails leaves the form
     // open, and its next save or year change still needs it.
     DropLoadWorkTable();
@@ -787,8 +790,6 @@ void TxpCathedraEditForm::SaveCourses()
     if (text.isEmpty())
         return;
     TxpTransaction::RunBatch(dataModule(), {text});
-    AddedCourseIds.clear();
-    RemovedCourseIds.clear();
 }
 
 // --- military specialities
@@ -916,8 +917,6 @@ void TxpCathedraEditForm::SaveMilitarySpecialities()
     if (text.isEmpty())
         return;
     TxpTransaction::RunBatch(dataModule(), {text});
-    RemovedMilProfIds.clear();
-    MilitarySpecModified = 0;
 }
 
 // --- load values
@@ -967,7 +966,6 @@ void TxpCathedraEditForm::SaveLoadValues()
     }
     if (!statements.isEmpty())
         TxpTransaction::RunBatch(dataModule(), statements, TxpTransaction::Lower(), QString());
-    LoadChanged = 0;
 }
 
 void TxpCathedraEditForm::DropLoadWorkTable()

@@ -1,10 +1,10 @@
 #include "xpDepartmentEditFormUnit.h"
-#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Exception.h"
 #include "Field.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "RefBookForm.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
@@ -404,11 +404,13 @@ void TxpDepartmentEditForm::SaveData()
     if (!readOnly)
         xp::setRowField(this, "unchecked", QVariant());
     Accepted = true;
-    // The record and what its save writes after it: all or nothing.
-    xp::record_form::SaveInOneTransaction(*this, [&] {
+    if (readOnly) {
         TxpEditForm::SaveData();
-        if (readOnly)
-            return;
+        return;
+    }
+    // The department and its disciplines and groups stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
         SaveCourses();
         SaveGroups();
     });

@@ -316,8 +316,8 @@ void TxpFacultyEditForm::SaveData()
     setField("f_owner", SuperiorId());
     setField("subdivision_code_orgstaff", SuperiorCode());
     Accepted = true;
-    TxpEditForm::SaveData();
-    PersonnelAssignmentFrame->ApplyChanges();
+    // The faculty and its staff stand or fall together.
+    PersonnelAssignmentFrame->SaveWithOwner(*this, [this] { TxpEditForm::SaveData(); });
     PersonnelAssignmentFrame->DeleteDeletedRows();
     PersonnelAssignmentFrame->CheckFractionalRates();
 }

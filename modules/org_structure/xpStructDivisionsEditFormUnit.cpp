@@ -324,10 +324,9 @@ void TxpStructDivisionsEditForm::SaveData()
     setField("org_code", SuperiorCode());
     if (SuperiorId() != 0)
         setField("f_owner", SuperiorId());
-    // 4.
-    TxpEditForm::SaveData();
-    // 5, 6.
-    PersonnelAssignmentFrame->ApplyChanges();
+    // 4, 5. The division and its staff stand or fall together.
+    PersonnelAssignmentFrame->SaveWithOwner(*this, [this] { TxpEditForm::SaveData(); });
+    // 6.
     PersonnelAssignmentFrame->CheckFractionalRates();
 }
 

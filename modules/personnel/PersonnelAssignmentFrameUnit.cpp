@@ -5,6 +5,7 @@
 #include "DateFormat.h"
 #include "Exception.h"
 #include "Field.h"
+#include "RecordSaveRollback.h"
 #include "Format.h"
 #include "VarUtils.h"
 #include "Variants.h"
@@ -786,16 +787,43 @@ void TPersonnelAssignmentFrame::ApplyChanges()
 {
     if (FPending.isEmpty())
         return;
-    const QStringList script = SaveStatements();
     try {
-        TxpTransaction::RunBatch(dataModule(), script, TxpTransaction::Upper(), QStringLiteral("\r\n"));
+        TxpTransaction::RunBatch(dataModule(), SaveStatements(), TxpTransaction::Upper(), QStringLiteral("\r\n"));
     } catch (const std::exception &e) {
-        // RunBatch has rolled back: the connection is usable again. The
-        // changes wait for the next save, and the owner's save stops here
-        // rather than passing for a success.
-        ShowErrorReport(xp::format(QStringLiteral("Возникла ошибка (%s) при движении персонального состава\r\n%s"),
-                                   {staffFrameErrorClass(e), xp::exceptionMessage(e)}));
-        throw EAbort();
+        // RunBatch has rolled back: the connection is usable again.
+        refuseFailedWrite(e);
+    }
+    FPending.clear();
+}
+
+void TPersonnelAssignmentFrame::refuseFailedWrite(const std::exception &Error)
+{
+    // The changes wait for the next save, and the owner's save stops here
+    // rather than passing for a success.
+    ShowErrorReport(xp::format(QStringLiteral("Возникла ошибка (%s) при движении персонального состава\r\n%s"),
+                               {staffFrameErrorClass(Error), xp::exceptionMessage(Error)}));
+    throw EAbort();
+}
+
+void TPersonnelAssignmentFrame::SaveWithOwner(TxpEditForm &Owner, const std::function<void()> &OwnerRecord,
+                                              const std::function<void()> &More)
+{
+    bool staff = false;
+    try {
+        xp::record_form::SaveInOneTransaction(Owner, [&] {
+            OwnerRecord();
+            staff = true;
+            if (!FPending.isEmpty())
+                TxpTransaction::RunBatch(dataModule(), SaveStatements(), TxpTransaction::Upper(), QStringLiteral("\r\n"));
+            staff = false;
+            if (More)
+                More();
+        });
+    } catch (const std::exception &e) {
+        if (!staff)
+            throw;
+        // Rolled back with the owner's row before the box.
+        refuseFailedWrite(e);
     }
     FPending.clear();
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ class QSpinBox;
 class QTreeWidgetItem;
 class TAdvGlowButton;
 class TVirtualStringTree;
+class TxpEditForm;
 class TxpPersonnelEditForm;
 
 // The data of one node of the staff tree.
@@ -113,6 +115,14 @@ public:
     // work table back into the staff table, in one transaction; a failure is
     // shown and rolled back. Nothing when nothing was collected.
     void ApplyChanges();
+    // The owner's save in one transaction: OwnerRecord (the owner's row),
+    // then the collected statements, the deputies' lessons and the copy of
+    // the work table back into the staff table, then More (the owner's other
+    // rows). Until all of it is stored the changes stay collected and the
+    // owner unsaved with its input; a refused staff write is shown once the
+    // transaction is rolled back and stops the save (EAbort).
+    void SaveWithOwner(TxpEditForm &Owner, const std::function<void()> &OwnerRecord,
+                       const std::function<void()> &More = {});
     // Kept for the owner forms; they have no effect.
     void DeleteAddedRows();
     void DeleteDeletedRows();
@@ -331,6 +341,8 @@ private:
     void overrideTransferRows(qint32 Id, qint32 Kind, qint32 Row, qint32 Person, const QString &Date);
     // The first visible node gets the focus when none has it.
     void focusFirstWhenNone();
+    // The box of a staff write that failed (rolled back), then EAbort.
+    [[noreturn]] void refuseFailedWrite(const std::exception &Error);
 
     QString FTableName;
     QString FWorkTable;

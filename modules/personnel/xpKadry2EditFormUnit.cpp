@@ -1778,7 +1778,7 @@ void TxpKadry2EditForm::SaveData()
         SourcePersonId = sourceBefore;
         if (!Table->ReadOnly) {
             if (personShown)
-                xp::record_form::ReopenWithValues(*PeopleTable, personKey(), personAdded, personValues);
+                xp::record_form::ReopenAfterFailedSave(this, *PeopleTable, personKey(), personAdded, personValues);
             xp::record_form::RestoreAfterFailedSave(*this, wasNew, fileKey, fileValues);
         }
         throw;

@@ -322,14 +322,13 @@ void TxpQualifDemandEditForm::TableAfterPost()
         TxpTransaction::RunBatch(dataModule(), s);
     } catch (const std::exception &e) {
         const auto *ex = dynamic_cast<const Exception *>(&e);
-        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"),
-                                   {ex ? ex->className() : QStringLiteral("Exception"),
-                                    xp::exceptionMessage(e)}));
         // The record's post and the child lists are one transaction of the
         // base save, which takes the record back too: nothing is stored, and
         // the form stays open with its working tables for another try. The
-        // error is shown; the save ends without a second box.
-        throw EAbort(QStringLiteral("write-back failed"));
+        // error is shown once the save is taken back; the save ends without
+        // a second box.
+        throw xp::record_form::ESavePartFailed(xp::format(
+            QStringLiteral("Ошибка (%s): %s"), {ex ? ex->className() : QStringLiteral("Exception"), xp::exceptionMessage(e)}));
     }
 }
 

@@ -1,10 +1,10 @@
 #include "PublicationEditFormUnit.h"
-#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
 #include "Format.h"
 #include "PublicationAuthorEditFormUnit.h"
+#include "RecordSaveRollback.h"
 #include "SqlText.h"
 #include "Variants.h"
 #include "cxDBControls.h"
@@ -376,16 +376,14 @@ void TPublicationEditForm::SaveData()
     count(edtWosCount, "web_of_science_count");
     count(edtScopusCount, "scopus_count");
     Accepted = ValidateData();
-    // The record and what its save writes after it: all or nothing.
-    bool authorsSaved = false;
-    xp::record_form::SaveInOneTransaction(*this, [&] {
+    // The publication and its authors stand or fall together; the authors
+    // count as changed until both are stored.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
         TxpEditForm::SaveData();
-        if (Accepted && m_authorsChanged) {
+        if (Accepted && m_authorsChanged)
             SaveAuthors();
-            authorsSaved = true;
-        }
     });
-    if (authorsSaved)
+    if (Accepted)
         setAuthorsChanged(false);
 }
 

@@ -1,8 +1,8 @@
 #include "xpScienceAssocEditFormUnit.h"
-#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "ModuleSql.h"
 #include "SqlText.h"
 #include "Variants.h"
@@ -479,8 +479,8 @@ void TxpScienceAssocEditForm::SaveData()
     role("chief", cbChief);
     role("subchief", cbSubchief);
     role("secretary", cbSecretary);
-    // The record and what its save writes after it: all or nothing.
-    xp::record_form::SaveInOneTransaction(*this, [&] {
+    // The association and its members stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
         TxpEditForm::SaveData();
         const qint32 id = qint32(xp::varToInt64(ID));
         dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE science_assoc SET chief = NULL WHERE chief = 0 AND said = %0:d; \r\n"

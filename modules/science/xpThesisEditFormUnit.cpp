@@ -1,8 +1,8 @@
 #include "xpThesisEditFormUnit.h"
-#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "ModuleSql.h"
 #include "TUniversalFilters.h"
 #include "TableEventsCatalogue.h"
@@ -476,8 +476,8 @@ void TxpThesisEditForm::SaveData()
     Table->FieldByName(QStringLiteral("cid"))->SetAsInteger(keyOf(cbCourse));
     Table->FieldByName(QStringLiteral("syid"))->SetAsInteger(keyOf(cbSchoolYear));
     Accepted = true;
-    // The record and what its save writes after it: all or nothing.
-    xp::record_form::SaveInOneTransaction(*this, [&] {
+    // The thesis and its students stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
         TxpEditForm::SaveData();
         if (Accepted)
             SaveStudents();

@@ -7,6 +7,7 @@
 #include "AdvGlowButton.h"
 #include "Colors.h"
 #include "Exception.h"
+#include "Exceptions.h"
 #include "Format.h"
 #include "ModuleSql.h"
 #include "TextUtils.h"
@@ -260,8 +261,11 @@ void TxpqdmSchedulingForm::SaveDisplayedVariant(bool Reload)
         SetUndoPosition(0);
         const qint32 displayed = DisplayedVariant();
         SaveSchedule(displayed, SaveTarget{displayed, false, false}, Reload);
-    } catch (const std::exception &) {
-        ShowWarning(QStringLiteral("Нет связи с сервером. Сохранение не произведено."));
+    } catch (const std::exception &e) {
+        // Its error box has told the cause; this one names what happened.
+        ShowWarning(dynamic_cast<const QdmDbClientConnectionException *>(&e)
+                        ? QStringLiteral("Нет связи с сервером. Сохранение не произведено.")
+                        : QStringLiteral("Сервер отказал в сохранении. Сохранение не произведено."));
         // The reload throws the edits away; it must not ask about them again.
         OkButton->setEnabled(false);
         LoadWeekGrid(true, QStringLiteral("0"));
@@ -543,9 +547,12 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
             // PostgreSQL only warns when no transaction is open.
         }
         cleanUp();
-        throw Exception(QStringLiteral("Ошибка при сохранении расписания:\r\n") +
-                        xp::exceptionMessage(e) + QStringLiteral("\r\n") +
-                        QStringLiteral("Расписание не сохранено."));
+        const QString text = QStringLiteral("Ошибка при сохранении расписания:\r\n") + xp::exceptionMessage(e) +
+                             QStringLiteral("\r\n") + QStringLiteral("Расписание не сохранено.");
+        // The caller tells a lost connection from a refusal.
+        if (dynamic_cast<const QdmDbClientConnectionException *>(&e) || dynamic_cast<const DisconnectedException *>(&e))
+            throw QdmDbClientConnectionException(text);
+        throw Exception(text);
     } catch (...) {
         cleanUp();
         throw;

@@ -103,11 +103,13 @@ TEST_F(Queries, TransactionsCommitOrRollBackAndRaiseTheFirstFailure)
     EXPECT_EQ(value(QStringLiteral("select 5")), QStringLiteral("5"));
 }
 
-// A scope or a batch inside an open transaction joins it, and the outer one
-// commits the whole. A failure caught inside it has ended the transaction at
-// the server: what follows is refused rather than run outside it, and the
-// commit raises instead of passing for a success.
-TEST_F(Queries, InsideATransactionScopesJoinItAndACaughtFailureFailsItsCommit)
+// A scope or a batch inside an open transaction is a savepoint of it, and
+// the outer one commits the whole. A failure caught inside it takes back that
+// scope alone: the transaction goes on and commits the rest. A failure of the
+// outer scope's own statement ends it at the server: what follows is refused
+// rather than run outside it, and the commit raises instead of passing for a
+// success.
+TEST_F(Queries, InsideATransactionScopesAreSavepointsAndACaughtFailureTakesBackOnlyItsScope)
 {
     sql(QStringLiteral("create table t_nest (id int primary key)"));
     const auto stored = [&] { return scalar(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from t_nest")); };
@@ -115,11 +117,11 @@ TEST_F(Queries, InsideATransactionScopesJoinItAndACaughtFailureFailsItsCommit)
     record();
     {
         TxpTransaction outer(dm());
-        EXPECT_FALSE(outer.Joined());
+        EXPECT_FALSE(outer.Nested());
         dm().ExecuteSQL(QStringLiteral("insert into t_nest values (1);"));
         {
             TxpTransaction inner(dm());
-            EXPECT_TRUE(inner.Joined());
+            EXPECT_TRUE(inner.Nested());
             dm().ExecuteSQL(QStringLiteral("insert into t_nest values (2);"));
             inner.Commit();
         }
@@ -127,34 +129,52 @@ TEST_F(Queries, InsideATransactionScopesJoinItAndACaughtFailureFailsItsCommit)
         outer.Commit();
     }
     EXPECT_EQ(sqlOf(ExecCode), (QStringList{QStringLiteral("start transaction;"), QStringLiteral("insert into t_nest values (1);"),
+                                            QStringLiteral("savepoint qdm_savepoint_1;"),
                                             QStringLiteral("insert into t_nest values (2);"),
-                                            QStringLiteral("insert into t_nest values (3);"), QStringLiteral("commit;")}));
+                                            QStringLiteral("release savepoint qdm_savepoint_1;"),
+                                            QStringLiteral("savepoint qdm_savepoint_1;"),
+                                            QStringLiteral("insert into t_nest values (3);"),
+                                            QStringLiteral("release savepoint qdm_savepoint_1;"), QStringLiteral("commit;")}));
     EXPECT_EQ(stored(), QStringLiteral("1,2,3"));
 
-    record();
+    // A caught failure of a scope and of a batch: each takes back only itself.
     {
         TxpTransaction outer(dm());
         dm().ExecuteSQL(QStringLiteral("insert into t_nest values (4);"));
         try {
             TxpTransaction inner(dm());
+            dm().ExecuteSQL(QStringLiteral("insert into t_nest values (5);"));
             dm().ExecuteSQL(QStringLiteral("insert into t_nest values (1);"));
             inner.Commit();
         } catch (const std::exception &) {
             // a caller that goes on after a failed part
         }
-        EXPECT_THROW(dm().ExecuteSQL(QStringLiteral("insert into t_nest values (5);")), QdmDbClientCommandException);
+        EXPECT_THROW(TxpTransaction::RunBatch(dm(), {QStringLiteral("insert into t_nest values (6)"),
+                                                     QStringLiteral("insert into t_nest values (2)")}),
+                     std::exception);
+        EXPECT_FALSE(dm().qdmConnection()->TransactionFailed());
+        dm().ExecuteSQL(QStringLiteral("insert into t_nest values (7);"));
+        outer.Commit();
+    }
+    EXPECT_EQ(stored(), QStringLiteral("1,2,3,4,7"));
+
+    record();
+    {
+        TxpTransaction outer(dm());
+        dm().ExecuteSQL(QStringLiteral("insert into t_nest values (8);"));
+        EXPECT_THROW(dm().ExecuteSQL(QStringLiteral("insert into t_nest values (1);")), std::exception);
+        EXPECT_THROW(dm().ExecuteSQL(QStringLiteral("insert into t_nest values (9);")), QdmDbClientCommandException);
         EXPECT_THROW(outer.Commit(), QdmDbClientCommandException);
     }
-    EXPECT_EQ(sqlOf(ExecCode).last(), QStringLiteral("rollback;"));
-    EXPECT_FALSE(sqlOf(ExecCode).contains(QStringLiteral("insert into t_nest values (5);")));
-    EXPECT_EQ(stored(), QStringLiteral("1,2,3"));
+    EXPECT_FALSE(sqlOf(ExecCode).contains(QStringLiteral("insert into t_nest values (9);")));
+    EXPECT_EQ(stored(), QStringLiteral("1,2,3,4,7"));
     // The session works on, in and out of transactions.
     {
         TxpTransaction again(dm());
-        dm().ExecuteSQL(QStringLiteral("insert into t_nest values (6);"));
+        dm().ExecuteSQL(QStringLiteral("insert into t_nest values (10);"));
         again.Commit();
     }
-    EXPECT_EQ(stored(), QStringLiteral("1,2,3,6"));
+    EXPECT_EQ(stored(), QStringLiteral("1,2,3,4,7,10"));
 }
 
 // A scope opened as a savepoint inside a held transaction: its failure is
@@ -175,8 +195,8 @@ TEST_F(Queries, ASavepointScopeTakesBackOnlyItsOwnFailureAndCanBeTriedAgain)
         dm().ExecuteSQL(QStringLiteral("insert into t_sp values (1);"));
         QString stateAtCatch;
         try {
-            TxpTransaction save(dm(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
-            EXPECT_FALSE(save.Joined());
+            TxpTransaction save(dm());
+            EXPECT_TRUE(save.Nested());
             dm().ExecuteSQL(QStringLiteral("insert into t_sp values (2);"));
             dm().ExecuteSQL(QStringLiteral("insert into t_sp values (1);"));
             save.Commit();
@@ -189,7 +209,7 @@ TEST_F(Queries, ASavepointScopeTakesBackOnlyItsOwnFailureAndCanBeTriedAgain)
         EXPECT_FALSE(c.TransactionFailed());
         EXPECT_TRUE(c.TransactionOpen());
         {
-            TxpTransaction again(dm(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+            TxpTransaction again(dm());
             dm().ExecuteSQL(QStringLiteral("insert into t_sp values (3);"));
             again.Commit();
         }
@@ -213,7 +233,7 @@ TEST_F(Queries, ASavepointScopeTakesBackOnlyItsOwnFailureAndCanBeTriedAgain)
         TxpTransaction outer(dm());
         dm().ExecuteSQL(QStringLiteral("insert into t_sp values (4);"));
         try {
-            TxpTransaction save(dm(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+            TxpTransaction save(dm());
             dm().ExecuteSQL(QStringLiteral("insert into t_sp values (5);"));
             throw std::runtime_error("checked after the insert");
         } catch (const std::runtime_error &) {
@@ -223,7 +243,7 @@ TEST_F(Queries, ASavepointScopeTakesBackOnlyItsOwnFailureAndCanBeTriedAgain)
     EXPECT_EQ(stored(), QStringLiteral("1,3,4"));
     record();
     {
-        TxpTransaction alone(dm(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+        TxpTransaction alone(dm());
         dm().ExecuteSQL(QStringLiteral("insert into t_sp values (6);"));
         alone.Commit();
     }

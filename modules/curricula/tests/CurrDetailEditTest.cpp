@@ -520,8 +520,19 @@ TEST_F(CurrDetailEdit, ASaveFailureRollsBackAndKeepsTheEdits)
     {
         xp::testing::ModalDriver boxes;
         boxes.passBusyWindows();
-        boxes.closeWindow();
+        // The error box stands once the save is taken back: the connection
+        // serves what a timer asks meanwhile.
+        QString served;
+        boxes.then([&](QWidget *box) {
+            try {
+                served = session(QStringLiteral("select 'обслужено'"));
+            } catch (const std::exception &e) {
+                served = xp::exceptionMessage(e);
+            }
+            xp::testing::dismissModal(box);
+        });
         EXPECT_ANY_THROW(f->OkButtonClick());
+        EXPECT_EQ(served, QStringLiteral("обслужено"));
         ASSERT_EQ(boxes.seen().size(), 2);
         EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("Ошибка (CommandException): "))) << boxes.seen()[1].text.toStdString();
         EXPECT_TRUE(boxes.seen()[1].text.contains(QStringLiteral("units"))) << boxes.seen()[1].text.toStdString();

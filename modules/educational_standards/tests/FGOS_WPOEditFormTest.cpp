@@ -8,6 +8,7 @@
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "ModuleSql.h"
 #include "Variants.h"
 #include "curricula/StandardFormsHook.h"
 #include "Colors.h"
@@ -664,8 +665,8 @@ TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)
 }
 
 // The failed script is taken back before its error box: while the box
-// stands the session waits in no failed transaction; no box tells of a
-// refused transaction.
+// stands the session waits in no transaction and serves what a timer asks;
+// no box tells of a refused transaction.
 TEST_F(StandardForm, TheFailedScriptIsTakenBackBeforeItsErrorBox)
 {
     TxpFGOS_WPOEditForm *f = open(14105);
@@ -676,7 +677,7 @@ TEST_F(StandardForm, TheFailedScriptIsTakenBackBeforeItsErrorBox)
     set(f, "dir_reg_num", QStringLiteral("0320-В"));
     xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
                                         QStringLiteral("запрещено"));
-    QStringList seen, states;
+    QStringList seen, states, served;
     QList<QPointer<QMessageBox>> met;
     QTimer timer;
     timer.setInterval(5);
@@ -687,6 +688,11 @@ TEST_F(StandardForm, TheFailedScriptIsTakenBackBeforeItsErrorBox)
         met << box;
         seen << box->text();
         states << scalar(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
+        try {
+            served << xp::sqlText(QStringLiteral("select 'обслужено'"));
+        } catch (const std::exception &e) {
+            served << xp::exceptionMessage(e);
+        }
         box->buttons().first()->click();
     });
     timer.start();
@@ -699,6 +705,7 @@ TEST_F(StandardForm, TheFailedScriptIsTakenBackBeforeItsErrorBox)
         ++at;
     ASSERT_LT(at, seen.size()) << seen.join(u'\n').toStdString();
     EXPECT_EQ(states.at(at), QStringLiteral("idle"));
+    EXPECT_EQ(served.at(at), QStringLiteral("обслужено"));
     QStringList all = seen;
     for (qsizetype i = recorded; i < m_dialogs.calls().size(); ++i)
         all << m_dialogs.calls().at(i).texts.join(u'|');

@@ -6,6 +6,8 @@
 #include "FakeAccess.h"
 #include "MemTable.h"
 #include "ModalDriver.h"
+#include "PgTestDatabase.h"
+#include "TypeText.h"
 #include "ModuleContract.h"
 #include "QStringPrintTo.h"
 #include "VirtualStringTree.h"
@@ -172,6 +174,45 @@ TEST_F(WorkPlanEditForm, ANewRecordListsTheActiveCathedrasAndStoresTheCheckedOne
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', reportname, status, InEntranceExamUse) from meta_course where id = ") + id),
               QStringLiteral("Огневая подготовка|0|0"));
     EXPECT_EQ(linked(id.toInt()), QStringLiteral("14601,14602"));
+}
+
+// The record and its cathedras are one save: a refused cathedra link leaves
+// no record, the form new and unsaved with its input, and the next save
+// stores the record once with its cathedras.
+TEST_F(WorkPlanEditForm, ARefusedCathedraLinkLeavesNoRecordAndTheNextSaveStoresBoth)
+{
+    TxpWorkPlanEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    f->cathedraGrid->ToggleCheck(cathedraNode(f, QStringLiteral("Кафедра связи")));
+    f->edtName->setFocus();
+    xp::testing::typeText(f->edtName, QStringLiteral("Огневая подготовка"));
+    const QString stored = QStringLiteral("select count(*) from meta_course where name = 'Огневая подготовка'");
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("l_mcourse_cathedra"), QStringLiteral("INSERT"),
+                                            QStringLiteral("связь отклонена"));
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'|').contains(QStringLiteral("связь отклонена")))
+        << m_dialogs.calls().last().texts.join(u'|').toStdString();
+    EXPECT_EQ(scalar(stored), QStringLiteral("0"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_TRUE(f->IsNewRecord());
+    EXPECT_EQ(f->edtName->text(), QStringLiteral("Огневая подготовка"));
+
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored), QStringLiteral("1"));
+    const QString id = scalar(QStringLiteral("select id from meta_course where name = 'Огневая подготовка'"));
+    EXPECT_EQ(linked(id.toInt()), QStringLiteral("14602"));
 }
 
 TEST_F(WorkPlanEditForm, AStoredRecordShowsItsExamsCathedrasAndDisciplines)

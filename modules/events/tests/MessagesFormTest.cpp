@@ -14,6 +14,8 @@
 #include "cxComboBox.h"
 #include "cxImage.h"
 #include "cxeditors.h"
+#include "qdmDBClient.h"
+#include "xpDataModuleUnit.h"
 #include "xpAppUnit.h"
 #include "xpDialogFormUnit.h"
 #include "xpMessagesFormUnit.h"
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -550,6 +553,38 @@ TEST_F(MessagesForm, AFailingPollStopsThePollingUntilTheNextAction)
     type(QStringLiteral("Снова на связи"));
     QTest::mouseClick(f->btnMessageSend, Qt::LeftButton);
     EXPECT_TRUE(f->tmrCheckNewMessages->isActive());
+}
+
+// The timer's ticks never read inside a transaction a form holds: a tick
+// while a failed one waits for its end raises no box of its own and keeps
+// polling; the next tick after its end brings the message in.
+TEST_F(MessagesForm, ATickInsideAFailedTransactionReadsNothingAndTheNextOneDoes)
+{
+    TxpMessagesForm *f = open();
+    clickDialog(24310);
+    const QList<int> before = messageIds();
+    const int fresh = otherSideWrites(24310, kMessagesColleague, QStringLiteral("Для ВС-21 готово."),
+                                      QStringLiteral("2026-11-11 12:00"));
+    f->tmrCheckNewMessages->setInterval(0);
+    const auto tick = [f] {
+        QSignalSpy ticked(f->tmrCheckNewMessages, &QTimer::timeout);
+        // Only a last guard: a tick of interval 0 comes at the next turn of the loop.
+        ASSERT_TRUE(ticked.wait(60000));
+    };
+    {
+        TxpTransaction held(dm());
+        EXPECT_ANY_THROW(dm().ExecuteSQL(QStringLiteral("select 1 / 0;")));
+        ASSERT_TRUE(dm().qdmConnection()->TransactionFailed());
+        tick();
+        EXPECT_TRUE(shown(QStringLiteral("ShowErrorReport")).isEmpty())
+            << shown(QStringLiteral("ShowErrorReport")).join(u'\n').toStdString();
+        EXPECT_EQ(messageIds(), before);
+        EXPECT_TRUE(f->tmrCheckNewMessages->isActive());
+    }
+    tick();
+    EXPECT_TRUE(shown(QStringLiteral("ShowErrorReport")).isEmpty());
+    EXPECT_EQ(messageIds(), before + QList<int>{fresh});
+    f->tmrCheckNewMessages->stop();
 }
 
 TEST_F(MessagesForm, TheEditorKeepsToItsLimitInCharacters)

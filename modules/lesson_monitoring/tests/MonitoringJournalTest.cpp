@@ -376,6 +376,66 @@ TEST_F(MonitoringJournal, ARefusedSaveInTheHeldTransactionCanBeCorrectedAndSaved
     EXPECT_FALSE(dm().qdmConnection()->TransactionOpen());
 }
 
+// The journal row and its plan row are one save inside the list's held
+// transaction: a refused plan row takes the journal row back with it, the
+// form tells why and stays open, and the save tried again stores both with
+// what the form wrote before (the deleted sheet).
+TEST_F(MonitoringJournal, ARefusedPlanRowTakesItsSaveBackAndTheNextSaveStoresBoth)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO f_stdyctrlgraph (f_stdyctrlgraph, sheid, \"date\", f_people_tchr, f_people_ctrl) "
+                  "SELECT 801, jm.f_sheid, jm.checkdate, 2, 1 FROM journal_monitoring jm WHERE jm.jmid = 3")),
+              QString());
+    ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("1"));
+    // The first write of the plan row is refused, the next goes through.
+    const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("f_stdyctrlgraph"), QStringLiteral("UPDATE"),
+                                              QStringLiteral("план не записан"), xp::testing::RefusingTrigger::AtStatement, 1);
+    TxpMonitoringLookForm &f = open(false);
+    locate(f, 3);
+    bool openAfterRefusal = false, closedBySave = false;
+    qsizetype boxesBefore = 0;
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *form = qobject_cast<TxpMonitoringEditForm *>(w);
+            ASSERT_NE(form, nullptr);
+            m_dialogs.addAnswer(true);
+            form->frEvaluationSheet->acDeleteEval->trigger();
+            if (form->cbDone->isChecked())
+                QTest::mouseClick(form->cbDone, Qt::LeftButton, {}, QPoint(8, form->cbDone->height() / 2));
+            form->InspectorPicker = [](QString &Key) {
+                Key = QStringLiteral("3");
+                return true;
+            };
+            form->cxAuditor->ButtonClick();
+            boxesBefore = m_dialogs.calls().size();
+            form->SaveButton->click();
+            openAfterRefusal = form->isVisible() && form->ModalResult() != mrOk;
+            form->SaveButton->click();
+            closedBySave = form->ModalResult() == mrOk;
+            if (!closedBySave) {
+                form->CloseWithoutQuestion = true;
+                form->CancelButton->click();
+            }
+        });
+        f.EditButton->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_TRUE(openAfterRefusal);
+    ASSERT_GT(m_dialogs.calls().size(), boxesBefore);
+    EXPECT_TRUE(m_dialogs.calls().at(boxesBefore).texts.join(u'|').contains(QStringLiteral("план не записан")))
+        << m_dialogs.calls().at(boxesBefore).texts.join(u'|').toStdString();
+    EXPECT_EQ(m_dialogs.calls().size(), boxesBefore + 1) << m_dialogs.calls().last().texts.join(u'|').toStdString();
+    EXPECT_TRUE(closedBySave);
+    EXPECT_TRUE(f.Committed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT execmid FROM journal_monitoring WHERE jmid = 3")), QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT f_people_ctrl FROM f_stdyctrlgraph WHERE f_stdyctrlgraph = 801")),
+              QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("0"));
+    EXPECT_FALSE(dm().qdmConnection()->TransactionOpen());
+}
+
 TEST_F(MonitoringJournal, TheClassJournalOpensAtTheLesson)
 {
     TxpMonitoringLookForm &f = open(false);

@@ -20,6 +20,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookFrameUnit.h"
+#include "TypeText.h"
 #include "xpLookupFormUnit.h"
 
 #include <QCheckBox>
@@ -425,8 +426,9 @@ TEST_F(CathedraForm, SwitchingAListOffAsksAboutTheRoomThenThePlans)
     EXPECT_EQ(scalar(stored.arg(9602)), QStringLiteral("false|false"));
 }
 
-// The save writes the record, the staff, the load values, the specialities,
-// checks the rates and binds the disciplines last, each step in its turn.
+// The save writes the record, the staff, the load values, the specialities
+// and binds the disciplines, each step in its turn and all in one
+// transaction; the rate check shows once all of it is stored.
 TEST_F(CathedraForm, SavingRunsItsStepsInOrder)
 {
     sql(QStringLiteral(
@@ -478,7 +480,7 @@ TEST_F(CathedraForm, SavingRunsItsStepsInOrder)
         EXPECT_EQ(boxes.pending(), 0);
     }
     EXPECT_TRUE(f->LastSaveOK);
-    EXPECT_EQ(atRateCheck, QStringLiteral("cathedras,cathedra_personnel,f_loadvalues,l_cath_milprof"));
+    EXPECT_EQ(atRateCheck, QStringLiteral("cathedras,cathedra_personnel,f_loadvalues,l_cath_milprof,course2cathedra"));
     EXPECT_EQ(written(), QStringLiteral("cathedras,cathedra_personnel,f_loadvalues,l_cath_milprof,course2cathedra"));
     EXPECT_EQ(links(9601), QStringLiteral("9901"));
     EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703,9704"));
@@ -673,8 +675,9 @@ TEST_F(CathedraForm, TheLoadWorkTableStartsEmptyOnEveryOpening)
     EXPECT_EQ(rows, QStringLiteral("0"));
 }
 
-// A step after the load values that fails leaves the form open with its
-// work table: the year can change and the next save stores the values.
+// A step after the load values that fails takes them back with the rest of
+// the save and leaves the form open with its work table: the year can
+// change and the next save stores the values.
 TEST_F(CathedraForm, AFailedSaveKeepsTheLoadWorkTableForTheNextOne)
 {
     TxpCathedraEditForm *f = open(9601);
@@ -695,8 +698,9 @@ TEST_F(CathedraForm, AFailedSaveKeepsTheLoadWorkTableForTheNextOne)
             << error.texts.join(u' ').toStdString();
     }
     ASSERT_TRUE(f->isVisible());
-    // The values of the failed save are stored already (their step came first).
-    EXPECT_EQ(loadValues(), QStringLiteral("9011:9601:9071=8 9011:9601:9072=6 9012:9602:9072=9"));
+    // Nothing of the failed save stayed.
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(loadValues(), QStringLiteral("9011:9601:9071=7 9011:9601:9072=6 9012:9602:9072=9"));
     chooseYear(f, 9072);
     ASSERT_TRUE(loadSpin(f, 9012));
     loadSpin(f, 9012)->setValue(4);
@@ -706,6 +710,30 @@ TEST_F(CathedraForm, AFailedSaveKeepsTheLoadWorkTableForTheNextOne)
     EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703,9704"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = '_tmp_loadvalues'")),
               QStringLiteral("0"));
+}
+
+// The cathedra, its staff and its disciplines are one save: a refused staff
+// write takes the cathedra's row back with it, and the form keeps its changes
+// until its close box stores them all.
+TEST_F(CathedraForm, AStaffSaveThatFailsKeepsTheFormUnsavedUntilTheCloseBoxSavesIt)
+{
+    TxpCathedraEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    f->edtName->setFocus();
+    QTest::keyClick(f->edtName, Qt::Key_End);
+    xp::testing::typeText(f->edtName, QStringLiteral(" и АСУ"));
+    pick([&] { f->CourseAddButton->click(); }, "cid", 9704, nullptr);
+    copyStaffSlot(f, 9401);
+    refusedStaffSaveThenCloseBox(
+        f, QStringLiteral("cathedra_personnel"),
+        QStringLiteral("SELECT (SELECT cathedra FROM cathedras WHERE idcathedra = 9601) || '|' || "
+                       "(SELECT count(*) FROM cathedra_personnel WHERE cid = 9601)"),
+        QStringLiteral("Кафедра связи|1"), QStringLiteral("Кафедра связи и АСУ|2"),
+        [&] {
+            EXPECT_EQ(f->edtName->text(), QStringLiteral("Кафедра связи и АСУ"));
+            EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703"));
+        });
+    EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703,9704"));
 }
 
 } // namespace

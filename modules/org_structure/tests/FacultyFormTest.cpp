@@ -24,6 +24,7 @@
 #include "xpFacultyEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
+#include "TypeText.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -322,6 +323,25 @@ TEST_F(FacultyForm, SavingWritesTheRecordAndTheStaffBeforeTheRateCheck)
     EXPECT_EQ(atRateCheck, QStringLiteral("faculty,faculty_personnel"));
     EXPECT_EQ(written(), QStringLiteral("faculty,faculty_personnel"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM faculty_personnel WHERE fpid = 9401")), QStringLiteral("50"));
+}
+
+// The faculty and its staff are one save: a refused staff write takes the
+// faculty's row back with it, and the form keeps both changes until its
+// close box stores them.
+TEST_F(FacultyForm, AStaffSaveThatFailsKeepsTheFormUnsavedUntilTheCloseBoxSavesIt)
+{
+    TxpFacultyEditForm *f = open(9501);
+    ASSERT_TRUE(f);
+    f->edtName->setFocus();
+    QTest::keyClick(f->edtName, Qt::Key_End);
+    xp::testing::typeText(f->edtName, QStringLiteral(" связи"));
+    copyStaffSlot(f, 9401);
+    refusedStaffSaveThenCloseBox(
+        f, QStringLiteral("faculty_personnel"),
+        QStringLiteral("SELECT (SELECT faculty FROM faculty WHERE idfaculty = 9501) || '|' || "
+                       "(SELECT count(*) FROM faculty_personnel WHERE facultyid = 9501)"),
+        QStringLiteral("Инженерный факультет|2"), QStringLiteral("Инженерный факультет связи|3"),
+        [f] { EXPECT_EQ(f->edtName->text(), QStringLiteral("Инженерный факультет связи")); });
 }
 
 } // namespace

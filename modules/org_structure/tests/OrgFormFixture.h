@@ -12,14 +12,23 @@
 #include "ModalDriver.h"
 #include "cxDBControls.h"
 #include "ModuleContract.h"
+#include "OrgUnitEditForm.h"
+#include "PgTestDatabase.h"
+#include "personnel/PersonnelAssignmentFrameUnit.h"
+#include "VirtualStringTree.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QCoreApplication>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidgetItem>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 void registerOrgStructureModule(xp::TModuleRegistry &Registry);
@@ -99,6 +108,71 @@ protected:
     {
         return f->PageControl->isTabVisible(f->PageControl->indexOf(page));
     }
+    // The unit's staff slot Slot copied on the page "Штат" by its button.
+    static void copyStaffSlot(TxpOrgUnitEditForm *f, qint32 Slot)
+    {
+        QTabBar *bar = f->PageControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(f->tsStaff)).center());
+        ASSERT_EQ(f->PageControl->currentWidget(), f->tsStaff);
+        TPersonnelAssignmentFrame *frame = f->PersonnelAssignmentFrame;
+        QTreeWidgetItem *slot = frame->FindNodeById(Slot);
+        ASSERT_TRUE(slot);
+        frame->GridPersonnel->scrollToItem(slot);
+        QTest::mouseClick(frame->GridPersonnel->viewport(), Qt::LeftButton, {},
+                          frame->GridPersonnel->visualItemRect(slot).center());
+        const qsizetype before = frame->Pending().size();
+        QTest::mouseClick(frame->CloneButton, Qt::LeftButton);
+        ASSERT_EQ(frame->Pending().size(), before + 1);
+    }
+    // The unit's save after a change of its row and of its staff, with the
+    // staff write refused by the database (StaffTable): nothing of the save
+    // stays, one box names the cause, and the form stays open and unsaved
+    // with both changes (KeptInput checks the row's); its close box then
+    // asks, "Отмена" keeps it open and "Да" stores both. Stored reads what
+    // the save writes: Before until the end, then After.
+    void refusedStaffSaveThenCloseBox(TxpOrgUnitEditForm *f, const QString &StaffTable, const QString &Stored,
+                                      const QString &Before, const QString &After,
+                                      const std::function<void()> &KeptInput)
+    {
+        ASSERT_EQ(scalar(Stored), Before);
+        const qsizetype pending = f->PersonnelAssignmentFrame->Pending().size();
+        ASSERT_GT(pending, 0);
+        QStringList boxes;
+        {
+            xp::testing::RefusingTrigger refuse(db(), StaffTable, QStringLiteral("INSERT"), QStringLiteral("штат не записан"));
+            boxes = save(f, {"Ок"});
+        }
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("при движении персонального состава"))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("штат не записан"))) << boxes[0].toStdString();
+        EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.calls().value(0).texts.join(u'|').toStdString();
+        EXPECT_FALSE(f->LastSaveOK);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->Modified);
+        EXPECT_EQ(f->PersonnelAssignmentFrame->Pending().size(), pending);
+        EXPECT_EQ(scalar(Stored), Before);
+        KeptInput();
+
+        const struct
+        {
+            const char *Answer;
+            bool Closes;
+        } answers[] = {{"Отмена", false}, {"Да", true}};
+        for (const auto &a : answers) {
+            SCOPED_TRACE(a.Answer);
+            xp::testing::ModalDriver driver;
+            driver.press(QString::fromUtf8(a.Answer));
+            f->close();
+            QStringList seen;
+            for (const auto &b : driver.seen())
+                seen << b.text;
+            ASSERT_FALSE(seen.isEmpty());
+            EXPECT_EQ(seen.first(), QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+            EXPECT_EQ(f->isVisible(), !a.Closes);
+        }
+        EXPECT_EQ(scalar(Stored), After);
+    }
+
     // The rows of a lookup's list as "key|text" by the two fields.
     static QStringList listRows(TcxDBLookupComboBox *box, const char *key, const char *text)
     {

@@ -744,34 +744,22 @@ TEST_F(StructDivisions, SaveFillsAnEmptyHeadAndWritesTheStaffBeforeTheRateCheck)
               QStringLiteral("9201"));
 }
 
-TEST_F(StructDivisions, AStaffSaveThatFailsKeepsTheFormOpenWithItsChangesForTheNextSave)
+// The division and its staff are one save: a refused staff write takes the
+// division's row back with it, and the form keeps both changes until its
+// close box stores them.
+TEST_F(StructDivisions, AStaffSaveThatFailsKeepsTheFormUnsavedWithItsChangesUntilTheCloseBoxSavesThem)
 {
     TxpStructDivisionsEditForm *f = open(9304);
     ASSERT_TRUE(f);
-    f->PersonnelAssignmentFrame->AddPending(
-        QStringLiteral("UPDATE tmp_division_personnel SET rate = 175 WHERE dpid = 9421"));
-    QStringList boxes;
-    {
-        // The copy-back of the staff is refused.
-        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("division_personnel"), QStringLiteral("INSERT"),
-                                            QStringLiteral("штат не записан"));
-        boxes = save(f, {"Ок"});
-    }
-    // One box with the cause; the form stays open with the staff changes.
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("при движении персонального состава"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("штат не записан"))) << boxes[0].toStdString();
-    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.calls().value(0).texts.join(u'|').toStdString();
-    EXPECT_FALSE(f->LastSaveOK);
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_EQ(f->PersonnelAssignmentFrame->Pending().size(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9421")), QStringLiteral("250"));
-
-    // The next save stores them.
-    save(f, {"Ок"});
-    EXPECT_TRUE(f->LastSaveOK);
-    EXPECT_FALSE(f->isVisible());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9421")), QStringLiteral("175"));
+    f->cbStatus->setFocus();
+    QTest::keyClick(f->cbStatus, Qt::Key_Down);
+    ASSERT_EQ(f->cbStatus->ItemIndex(), 1);
+    copyStaffSlot(f, 9421);
+    refusedStaffSaveThenCloseBox(
+        f, QStringLiteral("division_personnel"),
+        QStringLiteral("SELECT (SELECT status FROM struct_divisions WHERE sdid = 9304) || '|' || "
+                       "(SELECT count(*) FROM division_personnel WHERE sdid = 9304)"),
+        QStringLiteral("0|1"), QStringLiteral("1|2"), [f] { EXPECT_EQ(f->cbStatus->ItemIndex(), 1); });
 }
 
 // "Отмена" on a form nobody changed closes it at once: no question, and

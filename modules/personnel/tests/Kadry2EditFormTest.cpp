@@ -911,44 +911,74 @@ TEST_F(Kadry2EditForm, ADismissalWhoseSaveIsRefusedLeavesTheAccountAsItWas)
     }
 }
 
-TEST_F(Kadry2EditForm, ABlockThatFailsStoresNoDismissalAndTheNextSaveStoresBoth)
+// A dismissal's save and its account block stand or fall together: the
+// database refuses the file's own write or the block, and either way the
+// account stays open; the next save stores both.
+TEST_F(Kadry2EditForm, ARefusedDismissalOrBlockLeavesTheAccountOpenAndTheNextSaveStoresBoth)
 {
-    TxpKadry2EditForm *f = open(9404);
-    ASSERT_TRUE(f);
+    const struct
+    {
+        const char *Name;
+        const char *Refusal; // the trigger that refuses, its function named kadry_test_refuse
+        const char *Table;
+        const char *Message;
+    } cases[] = {
+        {"the file's save refused",
+         "CREATE TRIGGER kadry_test_refuse BEFORE UPDATE ON xp_personal_file FOR EACH ROW "
+         "WHEN (OLD.mid = 9304) EXECUTE FUNCTION kadry_test_refuse();",
+         "xp_personal_file", "увольнение отклонено"},
+        {"the block refused",
+         "CREATE TRIGGER kadry_test_refuse BEFORE UPDATE ON people FOR EACH ROW "
+         "WHEN (OLD.mid = 9304 AND NEW.blocked = 1) EXECUTE FUNCTION kadry_test_refuse();",
+         "people", "блокировка отклонена"},
+    };
     const QString account = QStringLiteral(
         "select concat_ws('|', (select workstatus from xp_personal_file where mid = 9304), "
         "(select count(*) from permission2mid where mid = 9304), coalesce(blocked, 0), coalesce(block_mid, 0), "
         "password = 'old') from people where mid = 9304");
-    // "Уволен" chosen from the list by the keyboard.
-    f->cxWorkStatus->setFocus();
-    QTest::keyClick(f->cxWorkStatus, Qt::Key_Down);
-    ASSERT_EQ(f->cxWorkStatus->currentText(), QStringLiteral("Уволен"));
-    {
-        // Only the block itself is refused; the file's own post goes through.
-        ASSERT_TRUE(db().errorOf(QStringLiteral(
-                                     "CREATE FUNCTION kadry_test_refuse_block() RETURNS trigger LANGUAGE plpgsql AS "
-                                     "$$ BEGIN RAISE EXCEPTION 'блокировка отклонена'; END $$; "
-                                     "CREATE TRIGGER kadry_test_refuse_block BEFORE UPDATE ON people FOR EACH ROW "
-                                     "WHEN (OLD.mid = 9304 AND NEW.blocked = 1) EXECUTE FUNCTION kadry_test_refuse_block();"))
-                        .isEmpty());
-        const auto drop = qScopeGuard([] {
-            db().errorOf(QStringLiteral("DROP TRIGGER kadry_test_refuse_block ON people; "
-                                        "DROP FUNCTION kadry_test_refuse_block();"));
-        });
-        f->SaveButton->click();
-    }
-    EXPECT_FALSE(f->LastSaveOK);
-    EXPECT_TRUE(errors().join(u'\n').contains(QStringLiteral("блокировка отклонена"))) << errors().join(u'\n').toStdString();
-    // Neither the dismissal nor its new password stayed: the account is as it was.
-    EXPECT_EQ(q(account), QStringLiteral("Работает|2|0|0|t"));
-    EXPECT_FALSE(f->isHidden());
-    EXPECT_TRUE(f->Modified);
-    EXPECT_EQ(f->cxWorkStatus->currentText(), QStringLiteral("Уволен"));
-    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("WorkStatus"))->AsString(), QStringLiteral("Уволен"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(q(account), QStringLiteral("Работает|2|0|0|t"));
+        TxpKadry2EditForm *f = open(9404);
+        ASSERT_TRUE(f);
+        // "Уволен" chosen from the list by the keyboard.
+        f->cxWorkStatus->setFocus();
+        QTest::keyClick(f->cxWorkStatus, Qt::Key_Down);
+        ASSERT_EQ(f->cxWorkStatus->currentText(), QStringLiteral("Уволен"));
+        {
+            ASSERT_TRUE(db().errorOf(QStringLiteral("CREATE FUNCTION kadry_test_refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                                    "$$ BEGIN RAISE EXCEPTION '%1'; END $$; ")
+                                         .arg(QString::fromUtf8(c.Message))
+                                     + QString::fromUtf8(c.Refusal))
+                            .isEmpty());
+            const auto drop = qScopeGuard([&c] {
+                db().errorOf(QStringLiteral("DROP TRIGGER kadry_test_refuse ON %1; DROP FUNCTION kadry_test_refuse();")
+                                 .arg(QLatin1String(c.Table)));
+            });
+            f->SaveButton->click();
+        }
+        EXPECT_FALSE(f->LastSaveOK);
+        EXPECT_TRUE(errors().join(u'\n').contains(QString::fromUtf8(c.Message))) << errors().join(u'\n').toStdString();
+        // Neither the dismissal nor its block nor its new password stayed.
+        EXPECT_EQ(q(account), QStringLiteral("Работает|2|0|0|t"));
+        EXPECT_FALSE(f->isHidden());
+        EXPECT_TRUE(f->Modified);
+        EXPECT_EQ(f->cxWorkStatus->currentText(), QStringLiteral("Уволен"));
+        EXPECT_EQ(f->Table->FieldByName(QStringLiteral("WorkStatus"))->AsString(), QStringLiteral("Уволен"));
 
-    f->SaveButton->click();
-    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'\n').toStdString();
-    EXPECT_EQ(q(account), QStringLiteral("Уволен|0|1|9309|f"));
+        f->SaveButton->click();
+        EXPECT_TRUE(f->LastSaveOK) << shown().join(u'\n').toStdString();
+        EXPECT_EQ(q(account), QStringLiteral("Уволен|0|1|9309|f"));
+        // The account as the fixture has it, for the next case.
+        q(QStringLiteral("update xp_personal_file set workstatus = 'Работает' where mid = 9304; "
+                         "update people set blocked = 0, block_mid = NULL, date_blocked = NULL, password = 'old' "
+                         "where mid = 9304; insert into permission2mid (pmid, mid) values (1, 9304), (2, 9304)"));
+        f->CloseWithoutQuestion = true;
+        f->close();
+        m_open.clear();
+        m_refs.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Kadry2EditForm, AStatusWithoutAnItemSavesOnlyAsAnArchivedRecord)

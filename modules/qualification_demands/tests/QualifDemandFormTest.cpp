@@ -283,8 +283,8 @@ TEST_F(QualifDemandTest, AFailingWriteBackStoresNothingAndKeepsTheFormOpen)
 }
 
 // The failed write-back is taken back before its error box: while the box
-// stands the session waits in no failed transaction, and no second box
-// follows.
+// stands the session waits in no failed transaction and holds no lock on the
+// demand's row (another user can write it), and no second box follows.
 TEST_F(QualifDemandTest, TheFailedWriteBackIsTakenBackBeforeItsBoxAndOneBoxIsShown)
 {
     passChecks();
@@ -295,10 +295,11 @@ TEST_F(QualifDemandTest, TheFailedWriteBackIsTakenBackBeforeItsBoxAndOneBoxIsSho
     f->Table->FieldByName(u"d_num")->SetAsString(QStringLiteral("РУП-1в"));
     xp::testing::RefusingTrigger refuse(db(), QStringLiteral("q_demand_tsu"), QStringLiteral("INSERT"),
                                         QStringLiteral("нет места"));
-    QString boxText, state;
+    QString boxText, state, rowTaken = QStringLiteral("-");
     m_boxes->then([&](QWidget *box) {
         boxText = xp::testing::ModalDriver::describe(box).text;
         state = sql(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
+        rowTaken = db().errorOf(QStringLiteral("SELECT 1 FROM qualif_demands WHERE q_demand_id = 14701 FOR UPDATE NOWAIT"));
         xp::testing::dismissModal(box);
     });
     const qsizetype recorded = m_dialogs.calls().size();
@@ -306,6 +307,7 @@ TEST_F(QualifDemandTest, TheFailedWriteBackIsTakenBackBeforeItsBoxAndOneBoxIsSho
     f->SaveButton->click();
     EXPECT_TRUE(boxText.contains(QStringLiteral("нет места"))) << boxText.toStdString();
     EXPECT_NE(state, QStringLiteral("idle in transaction (aborted)"));
+    EXPECT_EQ(rowTaken, QString());
     EXPECT_EQ(m_dialogs.calls().size(), recorded) << m_dialogs.calls().last().texts.join(u'|').toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT d_num FROM qualif_demands WHERE q_demand_id = 14701")), QStringLiteral("РУП-1"));
     EXPECT_TRUE(f->isVisible());

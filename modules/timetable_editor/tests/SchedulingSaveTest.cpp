@@ -27,6 +27,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QAction>
+#include <QTest>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMap>
@@ -286,14 +287,15 @@ TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
             ModalDriver boxes;
             boxes.passBusyWindows();
             boxes.closeWindow(); // "Ошибка (...)"
-            boxes.closeWindow(); // "Нет связи ..."
+            boxes.closeWindow(); // "Сервер отказал ..."
             f.SaveDisplayedVariant(true);
             settle(boxes);
             const auto shown = messages(boxes);
             ASSERT_EQ(shown.size(), 2);
             EXPECT_TRUE(shown[0].text.contains(QStringLiteral("Ошибка (CommandException): "))) << shown[0].text.toStdString();
             EXPECT_TRUE(shown[0].text.contains(QStringLiteral("отказ проверки")));
-            EXPECT_EQ(shown[1].text, QStringLiteral("Нет связи с сервером. Сохранение не произведено."));
+            // A refusal, not a lost connection.
+            EXPECT_EQ(shown[1].text, QStringLiteral("Сервер отказал в сохранении. Сохранение не произведено."));
         }
         EXPECT_EQ(snapshot(9061), before);
         EXPECT_EQ(intOf(QStringLiteral("select count(*) from journalcertification where jcid = 9301")), 1);
@@ -314,15 +316,19 @@ TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
 
 // The failed save is taken back before its error box: while the box stands
 // the session waits in no failed transaction, and no box tells of a refused
-// transaction.
+// transaction. The lesson is deleted by the grid's command, the save is
+// "Сохранить".
 TEST_F(WeeklySave, TheFailedSaveIsTakenBackBeforeItsErrorBox)
 {
     QVariant backend;
     dm().GetValueFromSQL(backend, QStringLiteral("select pg_backend_pid()"));
     const QString before = snapshot(9061);
     TxpqdmSchedulingForm &f = loaded();
-    edit(slotTid(1, 9022, 9051), QStringLiteral("sh_cid = 9082, pair_type_id = 9111"));
-    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_schedule"), QStringLiteral("INSERT"),
+    focus(3, 9021, 9051);
+    f.N3->trigger();
+    ASSERT_EQ(shown(3, 9021, 9051), QString());
+    ASSERT_TRUE(f.OkButton->isEnabled());
+    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_schedule"), QStringLiteral("INSERT OR UPDATE OR DELETE"),
                                         QStringLiteral("отказ проверки"));
     QString state;
     {
@@ -332,8 +338,8 @@ TEST_F(WeeklySave, TheFailedSaveIsTakenBackBeforeItsErrorBox)
             state = db().scalar(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
             xp::testing::dismissModal(box);
         });
-        boxes.closeWindow(); // "Нет связи ..."
-        f.SaveDisplayedVariant(true);
+        boxes.closeWindow(); // "Сервер отказал ..."
+        QTest::mouseClick(f.OkButton, Qt::LeftButton);
         settle(boxes);
         const auto shown = messages(boxes);
         ASSERT_EQ(shown.size(), 2);

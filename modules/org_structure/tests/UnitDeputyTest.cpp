@@ -1,0 +1,218 @@
+// The deputies of a unit's staff slots stored by the unit's own form: the
+// division, the faculty and the cathedra each opened as their lists open
+// them, the deputy assigned or undone on the page "Штат", and "Сохранить"
+// of the form writing it with the unit.
+
+#include "OrgFormFixture.h"
+
+#include "AdvGlowButton.h"
+#include "ModalDriver.h"
+#include "PgTestDatabase.h"
+#include "cxComboBox.h"
+#include "cxRxDateEdit.h"
+#include "personnel/PersonnelAssignmentFrameUnit.h"
+#include "PickerChoice.h"
+#include "qdmButtonEdit.h"
+
+#include <QDate>
+#include <QTest>
+
+namespace {
+
+using xp::testing::ModalDriver;
+
+// One unit of each kind with the same staff: a head (…1), the holder Ершова
+// (…2) and a part of her slot held by Титов (…3). A week of March 2030
+// (Monday the 4th) in which Ершова teaches on Monday, Tuesday, Wednesday and
+// Friday; an order of substitution of the personnel orders (sub-kind '21').
+const char *const DeputyFixture =
+    "INSERT INTO positions (pid, name, civil_or_military) VALUES (9101, 'Начальник', 1), (9102, 'Инженер', 0);"
+    "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9201, 'Морозов', 'Андрей', 'Петрович'), "
+    "(9202, 'Ершова', 'Ольга', 'Ивановна'), (9203, 'Титов', 'Павел', 'Сергеевич');"
+    "INSERT INTO xp_personal_file (mid, workstatus, \"Position\") VALUES (9201, 'Работает', 9101), "
+    "(9202, 'Работает', 9102), (9203, 'Работает', 9102);"
+    "INSERT INTO teachers (mid, cid) VALUES (9201, -1), (9202, -1), (9203, -1);"
+    "INSERT INTO struct_divisions_levels (sdlid, levelname) VALUES (9001, 'Отдел');"
+    "INSERT INTO struct_divisions (sdid, divisionname, sdlid, code, f_owner, status) VALUES "
+    "(9301, 'Отдел кадров', 9001, '01', 0, 0);"
+    "INSERT INTO faculty (idfaculty, faculty, subdivision_code, state, f_owner) VALUES "
+    "(9501, 'Инженерный факультет', '05', 'Действующий', 0);"
+    "INSERT INTO cathedras (idcathedra, cathedra, subdivision_code, faculty, state, cathtype) VALUES "
+    "(9601, 'Кафедра связи', '06', 9501, 'Действующая', 0);"
+    "INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, date, rate, pos_overlay, pos_overlay_type, "
+    "code) VALUES (9401, NULL, 9301, 9101, 9201, '2024-09-01', 100, false, NULL, '010'), "
+    "(9402, NULL, 9301, 9102, 9202, '2023-02-15', 100, false, NULL, '030'), "
+    "(9403, 9402, 9301, 9102, 9203, NULL, 50, true, 0, NULL);"
+    "INSERT INTO faculty_personnel (fpid, main_fpid, facultyid, positionid, mid, date, rate, pos_overlay, "
+    "pos_overlay_type, code) VALUES (9411, NULL, 9501, 9101, 9201, '2024-09-01', 100, false, NULL, '010'), "
+    "(9412, NULL, 9501, 9102, 9202, '2023-02-15', 100, false, NULL, '030'), "
+    "(9413, 9412, 9501, 9102, 9203, NULL, 50, true, 0, NULL);"
+    "INSERT INTO cathedra_personnel (cpid, main_cpid, cid, positionid, mid, date, rate, pos_overlay, pos_overlay_type, "
+    "code) VALUES (9421, NULL, 9601, 9101, 9201, '2024-09-01', 100, false, NULL, '010'), "
+    "(9422, NULL, 9601, 9102, 9202, '2023-02-15', 100, false, NULL, '030'), "
+    "(9423, 9422, 9601, 9102, 9203, NULL, 50, true, 0, NULL);"
+    "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) "
+    "VALUES (9901, 'Неделя 10', '2030-03-04', '2030-03-10', 9901);"
+    "INSERT INTO groupname (gid, name) VALUES (9961, 'СВ-21');"
+    "INSERT INTO courses (cid, title) VALUES (9971, 'Тактика'), (9972, 'Связь');"
+    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, extra_periods, gid, cid, teacher_mid) VALUES "
+    "(9951, 9901, 1, 1, '{}', 9961, 9971, ARRAY[9202]), "
+    "(9952, 9901, 2, 1, '{}', 9961, 9971, ARRAY[9202]), "
+    "(9953, 9901, 3, 2, ARRAY[3], 9961, 9971, ARRAY[9202]), "
+    "(9954, 9901, 5, 1, '{}', 9961, 9971, ARRAY[9202]), "
+    "(9955, 9901, 3, 3, '{}', 9961, 9972, ARRAY[9201]);"
+    "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type) "
+    "SELECT 9981, 'O', '15', '2030-02-20'::date, 'Начальника института', 29, st.order_sub_type "
+    "FROM order_sub_type st WHERE st.order_type_id = 29 AND st.code = '21';";
+
+// The unit forms, as the lists open them, with their staff tables.
+struct TOwner
+{
+    const char *Name;
+    const char *Table, *Key;
+    qint32 Id;
+    const char *Staff, *StaffKey;
+    qint32 Kind; // the unit kind of the deputy history
+    qint32 Holder; // the holder's slot
+};
+const TOwner Owners[] = {
+    {"division", "struct_divisions", "sdid", 9301, "division_personnel", "dpid", 0, 9402},
+    {"faculty", "faculty", "idfaculty", 9501, "faculty_personnel", "fpid", 1, 9412},
+    {"cathedra", "cathedras", "idcathedra", 9601, "cathedra_personnel", "cpid", 2, 9422},
+};
+
+class UnitDeputy : public org_form_tests::OrgFormTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        prepare(QString::fromUtf8(DeputyFixture));
+    }
+    TxpOrgUnitEditForm *open(const TOwner &O)
+    {
+        return OrgFormTest::open<TxpOrgUnitEditForm>(QString::fromUtf8(O.Table), QString::fromUtf8(O.Key), O.Id);
+    }
+    // The holder's slot selected on the page "Штат".
+    static void selectSlot(TxpOrgUnitEditForm *f, qint32 Slot)
+    {
+        QTabBar *bar = f->PageControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(f->tsStaff)).center());
+        TPersonnelAssignmentFrame *frame = f->PersonnelAssignmentFrame;
+        QTreeWidgetItem *node = frame->FindNodeById(Slot);
+        ASSERT_TRUE(node);
+        frame->GridPersonnel->scrollToItem(node);
+        QTest::mouseClick(frame->GridPersonnel->viewport(), Qt::LeftButton, {},
+                          frame->GridPersonnel->visualItemRect(node).center());
+        ASSERT_TRUE(frame->SelectedRow());
+        ASSERT_EQ(frame->SelectedRow()->id, Slot);
+    }
+    QString deputy(const TOwner &O)
+    {
+        return scalar(QStringLiteral("SELECT concat_ws(':', coalesce(deputy_type, '-'), coalesce(deputy_mid, -1), "
+                                     "coalesce(deputy_date_start::text, '-'), coalesce(deputy_date_end::text, '-'), "
+                                     "coalesce(deputy_orderid, -1)) FROM %1 WHERE %2 = %3")
+                          .arg(QLatin1String(O.Staff), QLatin1String(O.StaffKey))
+                          .arg(O.Holder));
+    }
+    QString history()
+    {
+        return scalar(QStringLiteral("SELECT string_agg(concat_ws(':', id_position, dep_type, mid, date_start, "
+                                     "coalesce(date_end::text, '-'), orderid, deputy_type, "
+                                     "array_to_string(ARRAY(SELECT unnest(sheids) ORDER BY 1), '/')), "
+                                     "',' ORDER BY id_position) FROM deputy_history"));
+    }
+    QString lessons()
+    {
+        return scalar(QStringLiteral("SELECT string_agg(sheid || '=' || array_to_string(teacher_mid, '/'), ',' ORDER BY "
+                                     "sheid) FROM qdm_schedule WHERE sheid BETWEEN 9951 AND 9955"));
+    }
+};
+
+TEST_F(UnitDeputy, ADeputyAssignedOnTheStaffPageIsStoredWithTheUnitByItsSave)
+{
+    for (const TOwner &o : Owners) {
+        SCOPED_TRACE(o.Name);
+        TxpOrgUnitEditForm *f = open(o);
+        ASSERT_TRUE(f);
+        selectSlot(f, o.Holder);
+        {
+            // The dialog filled as its user fills it: the deputy and the
+            // order chosen in their pickers.
+            ModalDriver driver;
+            driver.passBusyWindows();
+            driver.then([](QWidget *w) {
+                ASSERT_EQ(w->objectName(), QStringLiteral("xpDeputy2EditForm"));
+                w->findChild<TcxComboBox *>(QStringLiteral("cbDeputyType"))->setCurrentIndex(0);
+                QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eDeputy"))->Button(), Qt::LeftButton);
+                w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateStart"))->setDate(QDate(2020, 1, 15));
+                w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateEnd"))->setDate(QDate(2099, 12, 31));
+                QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eOrder"))->Button(), Qt::LeftButton);
+                QTest::mouseClick(w->findChild<TAdvGlowButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
+            });
+            const QString deputyName = scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9203, 0)"));
+            // After each picker the dialog is active again, still in its first action.
+            driver.then([deputyName](QWidget *w) { xp::testing::chooseInPicker(w, deputyName); });
+            driver.leaveOpen();
+            driver.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("15")); });
+            driver.leaveOpen();
+            // Ершова's lessons of the period go to him.
+            driver.press(QStringLiteral("Да"));
+            QTest::mouseClick(f->PersonnelAssignmentFrame->DeputyAddButton, Qt::LeftButton);
+            EXPECT_EQ(driver.pending(), 0);
+        }
+        ASSERT_FALSE(f->PersonnelAssignmentFrame->Pending().isEmpty());
+        // Nothing is stored before the form's save.
+        EXPECT_EQ(deputy(o), QStringLiteral("-:-1:-:-:-1"));
+        EXPECT_EQ(history(), QString());
+        // The rates of the engineers (1.5) are told after the save.
+        save(f, {"Ок"});
+        EXPECT_TRUE(f->LastSaveOK);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(lessons(), QStringLiteral("9951=9203,9952=9203,9953=9203,9954=9203,9955=9201"));
+        EXPECT_EQ(deputy(o), QStringLiteral("ВРИО:9203:2020-01-15:2099-12-31:9981"));
+        EXPECT_EQ(history(), QStringLiteral("%1:%2:9203:2020-01-15:2099-12-31:9981:ВРИО:9951/9952/9953/9954")
+                                 .arg(o.Holder)
+                                 .arg(o.Kind));
+        dropForms();
+        sql(QStringLiteral("UPDATE qdm_schedule SET teacher_mid = ARRAY[9202] WHERE sheid BETWEEN 9951 AND 9954; "
+                           "DELETE FROM deputy_history"));
+    }
+}
+
+// "Отменить замещение" on a slot stores the undone deputy at once through
+// the unit's own save, which closes the form.
+TEST_F(UnitDeputy, UndoingADeputySavesTheUnitAndForgetsTheDeputy)
+{
+    for (const TOwner &o : Owners) {
+        SCOPED_TRACE(o.Name);
+        sql(QStringLiteral("UPDATE %1 SET deputy_type = 'ВРИО', deputy_mid = 9203, deputy_date_start = '2020-02-01', "
+                           "deputy_orderid = 9981 WHERE %2 = %3; "
+                           "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, orderid, deputy_type) "
+                           "VALUES (%3, %4, 9203, '2020-02-01', 9981, 'ВРИО')")
+                .arg(QLatin1String(o.Staff), QLatin1String(o.StaffKey))
+                .arg(o.Holder)
+                .arg(o.Kind));
+        TxpOrgUnitEditForm *f = open(o);
+        ASSERT_TRUE(f);
+        selectSlot(f, o.Holder);
+        QStringList seen;
+        {
+            ModalDriver driver;
+            driver.press(QStringLiteral("Ок"));
+            driver.press(QStringLiteral("Ок"));
+            QTest::mouseClick(f->PersonnelAssignmentFrame->btnCancelDeputy, Qt::LeftButton);
+            for (const auto &b : driver.seen())
+                seen << b.text;
+        }
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.first(), QStringLiteral("Замещение отменено"));
+        EXPECT_TRUE(f->LastSaveOK) << seen.join(u'|').toStdString();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(deputy(o), QStringLiteral("-:-1:-:-:-1"));
+        EXPECT_EQ(history(), QString());
+        dropForms();
+    }
+}
+
+} // namespace
