@@ -1,6 +1,7 @@
 // The accounting of methodical work against the real data service: who may
 // choose whom, the grid of kinds with its discipline rows, the typed values,
 // the save and the print's refusals and parameters.
+#include "LookupChoice.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "TestModuleShell.h"
@@ -210,15 +211,9 @@ protected:
         }
         QComboBox *combo = visibleCombo(F);
         ASSERT_TRUE(combo) << Row.toStdString() << ": the cell shows no list";
-        const int target = combo->findText(Item);
-        ASSERT_GE(target, 0) << Item.toStdString();
-        QTest::keyClick(combo, Qt::Key_F4);
-        QAbstractItemView *view = combo->view();
-        ASSERT_TRUE(view->isVisible());
-        for (int guard = 0; view->currentIndex().row() != target && guard < 10; ++guard)
-            QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(view, Qt::Key_Return);
-        ASSERT_FALSE(view->isVisible());
+        xp::testing::chooseInList(combo, Item);
+        if (::testing::Test::HasFatalFailure())
+            return;
         QTest::keyClick(combo->isEditable() ? static_cast<QWidget *>(combo->lineEdit()) : combo, Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_FALSE(combo->isVisible()) << "the cell keeps its editor open";
