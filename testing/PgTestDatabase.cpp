@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace xp::testing {
@@ -731,6 +732,15 @@ void PgTestDatabase::settle()
     }
 }
 
+namespace {
+int g_sessionWaitMs = 10000;
+}
+
+int PgTestDatabase::setSessionWait(int Ms)
+{
+    return std::exchange(g_sessionWaitMs, Ms);
+}
+
 // False when another session is still on the database after WaitMs.
 bool PgTestDatabase::othersLeft(int WaitMs)
 {
@@ -758,7 +768,7 @@ bool PgTestDatabase::putBack(bool ToPristine, bool &Changed)
     const Counts &since = ToPristine ? m->entry.counts : m->since;
     const Look &target = ToPristine ? m->entry.look : m->kept;
     const QString source = ToPristine ? m->entry.pristine : m->snapshot;
-    if (!othersLeft(ToPristine ? 500 : 10000))
+    if (!othersLeft(ToPristine ? 500 : g_sessionWaitMs))
         return false;
     settle();
     const Counts now = countsOf(own());

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -107,6 +108,9 @@ TEST(CaseIsolation, TheHarnesssOwnSessionStartsEachCaseAsANewOne)
 
 TEST(CaseIsolation, ASessionStillOnTheDatabaseIsWaitedForOrEnded)
 {
+    // This one never leaves: no need to wait the full bound for it.
+    const int wait = PgTestDatabase::setSessionWait(300);
+    const auto restore = qScopeGuard([wait] { PgTestDatabase::setSessionWait(wait); });
     PgTestDatabase db;
     ASSERT_EQ(db.errorOf(QString::fromLatin1(kProbeSql)), QString());
     db.keepForCases();
