@@ -80,6 +80,7 @@ private:
     void acquire(const QString &Template);
     void release();
     void settle();
+    void markQuiet();
     bool othersLeft(int WaitMs);
     bool putBack(bool ToPristine, bool &Changed);
     bool copySetUpRows(const isolation::Counts &Now);

@@ -76,6 +76,20 @@ TEST(CaseIsolation, AChangeOfRowsSequencesOrCatalogueIsPutBackAndReadingIsNot)
         EXPECT_EQ(db.restoreAfterCase(), c.changes) << c.what;
         EXPECT_EQ(state(db), before) << c.what;
     }
+    // The same by another client that has left, on a database our session
+    // then leaves alone: a case after one that used nothing.
+    for (const Case &c : cases) {
+        EXPECT_FALSE(db.restoreAfterCase()) << c.what;
+        EXPECT_FALSE(db.restoreAfterCase()) << c.what << ": nobody used it";
+        PGconn *other = PQconnectdb(db.connInfo().toUtf8().constData());
+        ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+        PGresult *r = PQexec(other, c.sql);
+        EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK) << c.what;
+        PQclear(r);
+        PQfinish(other);
+        EXPECT_EQ(db.restoreAfterCase(), c.changes) << c.what << " by another client";
+        EXPECT_EQ(state(db), before) << c.what << " by another client";
+    }
 }
 
 // A case may leave the harness's own session in a transaction, with a
