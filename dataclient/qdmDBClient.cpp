@@ -365,7 +365,9 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
 
     bool resent = false;
     for (;;) {
-        if (m_transactionRenewals >= 0 && m_transactionRenewals != m_renewals && !disconnect)
+        // The reconnection's own commands restore the session; the caller's
+        // next statement is the one refused.
+        if (m_transactionRenewals >= 0 && m_transactionRenewals != m_renewals && !disconnect && !m_reconnecting)
             throw QdmDbClientConnectionException(QStringLiteral(
                 "Связь с сервером прервалась во время транзакции: её изменения отменены, команда не выполнена."));
         if (m_transactionRenewals >= 0 && m_failedLevel >= 0 && !disconnect && !m_undoing

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace xp::testing {
@@ -226,6 +227,7 @@ SELECT c.oid,
        c.relfilenode
 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
 WHERE c.relkind IN ('r', 'm', 'p', 'S') AND c.relpersistence <> 't' AND NOT c.relisshared AND n.nspname <> 'pg_toast'
+ORDER BY c.oid
 )SQL";
 
 const char *const kSequenceValuesQuery =
@@ -262,20 +264,31 @@ WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'r' AND NOT c.
   AND c.oid NOT IN ('pg_statistic'::regclass, 'pg_statistic_ext_data'::regclass)
 )SQL";
 
+// Taken around every case, on some thousand relations: read straight from
+// the result, in oid order, each appended at the end of its map.
 Counts countsOf(PGconn *C)
 {
+    PGresult *r = PQexec(C, kCountsQuery);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::string msg = PQresultErrorMessage(r);
+        PQclear(r);
+        throw std::runtime_error(msg);
+    }
+    const auto number = [r](int Row, int Column) { return qint64(std::strtoll(PQgetvalue(r, Row, Column), nullptr, 10)); };
     Counts n;
-    for (const QStringList &row : rowsOf(C, QString::fromUtf8(kCountsQuery))) {
-        const qint64 oid = row[0].toLongLong();
-        if (row[1] == QLatin1String("s"))
-            n.sequences.insert(oid, row[2].toLongLong());
-        else if (row[1] == QLatin1String("c"))
-            n.catalogue.insert(oid, row[2].toLongLong());
+    for (int i = 0; i < PQntuples(r); ++i) {
+        const qint64 oid = number(i, 0);
+        const char kind = *PQgetvalue(r, i, 1);
+        if (kind == 's')
+            n.sequences.insert(n.sequences.cend(), oid, number(i, 2));
+        else if (kind == 'c')
+            n.catalogue.insert(n.catalogue.cend(), oid, number(i, 2));
         else {
-            n.tables.insert(oid, row[2].toLongLong());
-            n.files.insert(oid, row[3].toLongLong());
+            n.tables.insert(n.tables.cend(), oid, number(i, 2));
+            n.files.insert(n.files.cend(), oid, number(i, 3));
         }
     }
+    PQclear(r);
     return n;
 }
 
@@ -364,7 +377,7 @@ bool catalogueAsIn(PGconn *C, const Counts &Now, const Counts &Since, const Look
 
 // Runs SQL on the cluster's own database, again on a new connection when
 // the kept one was lost.
-void adminExec(const QString &Sql)
+QString adminScalar(const QString &Sql)
 {
     Pool &p = pool();
     for (int attempt = 0;; ++attempt) {
@@ -375,13 +388,28 @@ void adminExec(const QString &Sql)
             p.admin = connectAdmin(p.host, p.port);
         }
         try {
-            execOrThrow(p.admin, Sql);
-            return;
+            return execOrThrow(p.admin, Sql);
         } catch (const std::runtime_error &) {
             if (attempt > 0 || PQstatus(p.admin) == CONNECTION_OK)
                 throw;
         }
     }
+}
+
+void adminExec(const QString &Sql)
+{
+    adminScalar(Sql);
+}
+
+// What every session did on a database, as the server counts it, read from
+// the cluster's own database: the sessions on it and their transactions
+// and rows. A session's counts are in once it has ended; ours are sent
+// before it is read (PgTestDatabase::markQuiet).
+QString activityOf(const QString &Database)
+{
+    return adminScalar(QStringLiteral("SELECT concat_ws('|', numbackends, xact_commit, xact_rollback, tup_inserted, tup_updated,"
+                                      " tup_deleted, stats_reset) FROM pg_stat_database WHERE datname = '%1'")
+                           .arg(Database));
 }
 
 void dropQuietly(const QString &Name)
@@ -591,6 +619,9 @@ struct PgTestDatabase::State
     isolation::Counts since; // taken after the last put-back
     isolation::Look kept;    // the snapshot's
     bool touched = false; // the tests used our session since the last check
+    // The database's activity (activityOf) just after it was last put back
+    // or kept; empty when unknown. The same at a case's end: nobody used it.
+    QString quiet;
 };
 
 bool PgTestDatabase::available()
@@ -731,6 +762,15 @@ void PgTestDatabase::settle()
     }
 }
 
+namespace {
+int g_sessionWaitMs = 10000;
+}
+
+int PgTestDatabase::setSessionWait(int Ms)
+{
+    return std::exchange(g_sessionWaitMs, Ms);
+}
+
 // False when another session is still on the database after WaitMs.
 bool PgTestDatabase::othersLeft(int WaitMs)
 {
@@ -758,7 +798,7 @@ bool PgTestDatabase::putBack(bool ToPristine, bool &Changed)
     const Counts &since = ToPristine ? m->entry.counts : m->since;
     const Look &target = ToPristine ? m->entry.look : m->kept;
     const QString source = ToPristine ? m->entry.pristine : m->snapshot;
-    if (!othersLeft(ToPristine ? 500 : 10000))
+    if (!othersLeft(ToPristine ? 500 : g_sessionWaitMs))
         return false;
     settle();
     const Counts now = countsOf(own());
@@ -946,15 +986,33 @@ bool PgTestDatabase::restoreAfterCase()
 {
     if (m->snapshot.isEmpty())
         return false;
+    // A program's other databases mostly sit out a case: nobody connected
+    // to them, our session unused. Those need no counting.
+    if (!m->touched && !m->quiet.isEmpty() && m_conn && PQstatus(m_conn) == CONNECTION_OK
+        && PQtransactionStatus(m_conn) == PQTRANS_IDLE && activityOf(m_name) == m->quiet)
+        return false;
+    m->quiet.clear();
     bool changed = false;
     try {
-        if (putBack(false, changed))
+        if (putBack(false, changed)) {
+            markQuiet();
             return changed;
+        }
     } catch (const std::exception &) {
         // Made again whole below.
     }
     makeAgain();
+    markQuiet();
     return true;
+}
+
+// Our session's counts sent now, not when it next works, and the activity
+// taken to compare at the next case's end.
+void PgTestDatabase::markQuiet()
+{
+    execOrThrow(own(), QStringLiteral("SELECT pg_stat_force_next_flush()"));
+    m->touched = false;
+    m->quiet = activityOf(m_name);
 }
 
 QString PgTestDatabase::connInfo() const

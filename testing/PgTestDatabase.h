@@ -65,6 +65,9 @@ public:
     void keepForCases();
     // True when the database differed from what was kept and was put back.
     bool restoreAfterCase();
+    // How long restoreAfterCase waits for another session to leave before
+    // it makes the database again without it (10 s); the previous value.
+    static int setSessionWait(int Ms);
 
 private:
     struct State;
@@ -77,6 +80,7 @@ private:
     void acquire(const QString &Template);
     void release();
     void settle();
+    void markQuiet();
     bool othersLeft(int WaitMs);
     bool putBack(bool ToPristine, bool &Changed);
     bool copySetUpRows(const isolation::Counts &Now);

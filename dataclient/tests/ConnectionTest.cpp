@@ -470,11 +470,15 @@ TEST_F(Connection, AStatementAfterTheSocketWentBetweenTheStatementsOfAnOpenTrans
     server().hookDropClient(c->GetClientID());
     ASSERT_TRUE(waitDisconnected(*c));
     record();
+    // Refused at once, not after the reconnection's deadline spent retrying.
+    QElapsedTimer timer;
+    timer.start();
     for (const char *text : {"insert into conn_held values (2); ", "commit; "}) {
         auto e = raisedBy([&] { c->Exec(QString::fromLatin1(text)); });
         ASSERT_TRUE(as<QdmDbClientConnectionException>(e)) << text << ": " << describe(e.get());
         EXPECT_TRUE(e->message().contains(QStringLiteral("во время транзакции"))) << e->message().toStdString();
     }
+    EXPECT_LT(timer.elapsed(), qint64(c->ReconnectTimeOut) * 1000);
     EXPECT_TRUE(requests(ExecCode).empty());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from conn_held")), QStringLiteral("0"));
     // Once the caller has given the transaction up, the session serves again.

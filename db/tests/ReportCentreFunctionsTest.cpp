@@ -88,23 +88,31 @@ TEST_F(ReportCentreFunctions, LearningPathHeadNamesTheCurrentMainGroup)
 }
 
 // The head follows every movement, one dated ahead too, and names the group
-// as its history has it in the year the learner is in it.
+// as its history has it in the year the learner is in it. The years are the
+// server's current one and the next, so that "ahead" stays ahead whatever
+// day the server's clock shows.
 TEST_F(ReportCentreFunctions, LearningPathHeadTakesAMovementDatedAheadWithItsYearsName)
 {
     const auto undo = qScopeGuard([] {
         q(QStringLiteral("delete from groupuser_transfer where mid = 9107; delete from people where mid = 9107;"
                          "delete from group_history where gid in (9205, 9206); delete from educationyears where eyid in (9801, 9802);"
-                         "delete from school_year where xp_key = 9002"));
+                         "delete from school_year where xp_key in (9002, 9003)"));
     });
-    q(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate) values (9002, '2027-2028', '2027-09-01', '2028-08-31');"
+    q(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate)"
+                     " select 9002 + n, 'год ' || (9002 + n), make_date(y + n, 9, 1), make_date(y + n + 1, 8, 31)"
+                     " from (select extract(year from current_date - interval '8 months')::integer as y) t,"
+                     " generate_series(0, 1) n;"
                      "insert into educationyears (eyid, name, number) values (9801, '1 курс', 1), (9802, '2 курс', 2);"
-                     "insert into group_history (gid, school_year, name, year) values (9205, 9001, '105', 1), (9206, 9002, '206', 2);"
+                     "insert into group_history (gid, school_year, name, year) values (9205, 9002, '105', 1), (9206, 9003, '206', 2);"
                      "insert into people (mid, lastname, firstname) values (9107, 'Уткин', 'Ян');"
-                     "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values"
-                     " (9107, -1, 7, '2026-09-01', 0, 9205), (9107, -1, 2, '2027-09-01', 9205, 9206);"));
+                     "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to)"
+                     " select 9107, -1, 7, begdate, 0, 9205 from school_year where xp_key = 9002 union all"
+                     " select 9107, -1, 2, begdate, 9205, 9206 from school_year where xp_key = 9003;"));
+    ASSERT_EQ(q(QStringLiteral("select count(*) from school_year where xp_key = 9003 and begdate > current_date")),
+              QStringLiteral("1"));
     q(QStringLiteral("select xp_fill_report_31(9107)"));
     EXPECT_EQ(q(QStringLiteral("select group_name || ' ' || course from tmp_report_31_head")), QStringLiteral("206 2 курс"));
-    q(QStringLiteral("delete from groupuser_transfer where mid = 9107 and xp_date = '2027-09-01'"));
+    q(QStringLiteral("delete from groupuser_transfer where mid = 9107 and xp_status = 2"));
     q(QStringLiteral("select xp_fill_report_31(9107)"));
     EXPECT_EQ(q(QStringLiteral("select group_name || ' ' || course from tmp_report_31_head")), QStringLiteral("105 1 курс"));
 }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -75,6 +76,20 @@ TEST(CaseIsolation, AChangeOfRowsSequencesOrCatalogueIsPutBackAndReadingIsNot)
         EXPECT_EQ(db.restoreAfterCase(), c.changes) << c.what;
         EXPECT_EQ(state(db), before) << c.what;
     }
+    // The same by another client that has left, on a database our session
+    // then leaves alone: a case after one that used nothing.
+    for (const Case &c : cases) {
+        EXPECT_FALSE(db.restoreAfterCase()) << c.what;
+        EXPECT_FALSE(db.restoreAfterCase()) << c.what << ": nobody used it";
+        PGconn *other = PQconnectdb(db.connInfo().toUtf8().constData());
+        ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+        PGresult *r = PQexec(other, c.sql);
+        EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK) << c.what;
+        PQclear(r);
+        PQfinish(other);
+        EXPECT_EQ(db.restoreAfterCase(), c.changes) << c.what << " by another client";
+        EXPECT_EQ(state(db), before) << c.what << " by another client";
+    }
 }
 
 // A case may leave the harness's own session in a transaction, with a
@@ -107,6 +122,9 @@ TEST(CaseIsolation, TheHarnesssOwnSessionStartsEachCaseAsANewOne)
 
 TEST(CaseIsolation, ASessionStillOnTheDatabaseIsWaitedForOrEnded)
 {
+    // This one never leaves: no need to wait the full bound for it.
+    const int wait = PgTestDatabase::setSessionWait(300);
+    const auto restore = qScopeGuard([wait] { PgTestDatabase::setSessionWait(wait); });
     PgTestDatabase db;
     ASSERT_EQ(db.errorOf(QString::fromLatin1(kProbeSql)), QString());
     db.keepForCases();

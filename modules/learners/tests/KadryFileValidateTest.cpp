@@ -56,17 +56,23 @@ void setText(TBufDataset *T, const char *Field, const QString &V)
     T->FieldByName(QString::fromLatin1(Field))->SetAsString(V);
 }
 
+// The cases are made before the test clock is set: "{year}" and "{next}"
+// in an expected text stand for this year and the next, read in the case.
 QString sportYearMessage(const QString &Text)
 {
     return QStringLiteral("Год выполнения спортивного разряда не может быть равен «") + Text
-           + QStringLiteral("»,\r\nтак как допустимый год выражается целым числом от 1900\r\nдо текущего года (")
-           + QString::number(xp::now().date().year()) + QStringLiteral(") включительно.");
+           + QStringLiteral("»,\r\nтак как допустимый год выражается целым числом от 1900\r\nдо текущего года ({year}) "
+                            "включительно.");
 }
 
+QString withYears(QString Text)
+{
+    return Text.replace(QStringLiteral("{year}"), QString::number(xp::today().year()))
+        .replace(QStringLiteral("{next}"), QString::number(xp::today().year() + 1));
+}
 
 std::vector<TCheckCase> checkCases()
 {
-    const QString year = QString::number(xp::now().date().year());
     return {
         {"Fixture", [](TxpKadryEditForm *) {}, QString()},
         {"Age15", [](TxpKadryEditForm *f) { setDate(f, "Birthday", yearsAgo(15, -30)); },
@@ -75,10 +81,11 @@ std::vector<TCheckCase> checkCases()
         {"Age70", [](TxpKadryEditForm *f) { setDate(f, "Birthday", yearsAgo(70, -30)); }, QString()},
         {"Age71Declined", [](TxpKadryEditForm *f) { setDate(f, "Birthday", yearsAgo(71, -30)); },
          QStringLiteral("Возраст обучающегося более 70 лет. Продолжить?"), "MainPage", {QStringLiteral("Нет")}},
-        {"SportYearNow", [year](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", year); }, QString()},
+        {"SportYearNow", [](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", withYears(QStringLiteral("{year}"))); },
+         QString()},
         {"SportYearNext",
-         [year](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QString::number(year.toInt() + 1)); },
-         sportYearMessage(QString::number(xp::today().year() + 1)), "SportResultPage"},
+         [](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", withYears(QStringLiteral("{next}"))); },
+         sportYearMessage(QStringLiteral("{next}")), "SportResultPage"},
         {"SportYear1899", [](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QStringLiteral("1899")); },
          sportYearMessage(QStringLiteral("1899")), "SportResultPage"},
         {"SportYearLetter", [](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QStringLiteral("19a0")); },
@@ -192,7 +199,7 @@ TEST_P(FileChecks, TheFirstFailureShowsItsPageAndTextAndKeepsTheData)
     EXPECT_FALSE(ok);
     ASSERT_FALSE(shown().isEmpty());
     if (c.Message != QLatin1String("*"))
-        EXPECT_EQ(shown().constFirst(), c.Message);
+        EXPECT_EQ(shown().constFirst(), withYears(c.Message));
     EXPECT_EQ(f->PageControl->currentWidget()->objectName(), QString::fromLatin1(c.Page));
     EXPECT_TRUE(f->isVisible());
 }

@@ -1,6 +1,8 @@
 // The accounting of methodical work against the real data service: who may
 // choose whom, the grid of kinds with its discipline rows, the typed values,
 // the save and the print's refusals and parameters.
+#include "Clock.h"
+#include "LookupChoice.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "TestModuleShell.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -188,6 +191,15 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // A filter's item chosen by its key as the user chooses it, from the
+    // keyboard of the open list.
+    static void choose(QComboBox *Box, int Key)
+    {
+        const int i = Box->findData(Key);
+        ASSERT_GE(i, 0) << Box->objectName().toStdString() << " has no key " << Key;
+        xp::testing::chooseInList(Box, Box->itemText(i));
+        ASSERT_EQ(Box->currentData().toInt(), Key);
+    }
     static QComboBox *visibleCombo(TxpMethodicalWorkForm *F)
     {
         for (QComboBox *c : F->Grid->findChildren<QComboBox *>())
@@ -210,15 +222,9 @@ protected:
         }
         QComboBox *combo = visibleCombo(F);
         ASSERT_TRUE(combo) << Row.toStdString() << ": the cell shows no list";
-        const int target = combo->findText(Item);
-        ASSERT_GE(target, 0) << Item.toStdString();
-        QTest::keyClick(combo, Qt::Key_F4);
-        QAbstractItemView *view = combo->view();
-        ASSERT_TRUE(view->isVisible());
-        for (int guard = 0; view->currentIndex().row() != target && guard < 10; ++guard)
-            QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(view, Qt::Key_Return);
-        ASSERT_FALSE(view->isVisible());
+        xp::testing::chooseInList(combo, Item);
+        if (::testing::Test::HasFatalFailure())
+            return;
         QTest::keyClick(combo->isEditable() ? static_cast<QWidget *>(combo->lineEdit()) : combo, Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_FALSE(combo->isVisible()) << "the cell keeps its editor open";
@@ -284,11 +290,11 @@ TEST_F(MethodicalWorkForm, TheGridNumbersKindsAndSumsTheDisciplineRows)
     if (QLineEdit *edit = visibleEdit(f))
         QTest::keyClick(edit, Qt::Key_Escape);
     // One discipline: the kinds kept per discipline only, values on the top row.
-    f->CourseEdit->setCurrentIndex(f->CourseEdit->findData(9901));
+    choose(f->CourseEdit, 9901);
     QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
     EXPECT_EQ(grid(f), QStringList{QStringLiteral("1|Пособие|ТВ-11|2|1")});
     // "Нет": the other kinds.
-    f->CourseEdit->setCurrentIndex(f->CourseEdit->findData(-1));
+    choose(f->CourseEdit, -1);
     QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
     EXPECT_EQ(grid(f), (QStringList{QStringLiteral("1|Рецензия||0|0"), QStringLiteral("2|Конференция||нет|да")}));
     // No term: refused.
@@ -405,8 +411,8 @@ TEST_F(MethodicalWorkForm, NewRowsAreStoredForTheLoadedEmployeeAndTermWholeOrNot
     ASSERT_EQ(TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Рецензия")))->Plan, 20000);
     ASSERT_EQ(TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Связь")))->Plan, 10000);
     // The user looks at another teacher and term before saving.
-    f->cmbTeachers->setCurrentIndex(f->cmbTeachers->findData(9602));
-    f->SemesterEdit->setCurrentIndex(f->SemesterEdit->findData(9712));
+    choose(f->cmbTeachers, 9602);
+    choose(f->SemesterEdit, 9712);
     const QString before = stored();
     {
         // The update of the stored row is refused after the insert went out.
@@ -488,6 +494,9 @@ TEST_F(MethodicalWorkForm, TheGroupsOfARowAreChosenAmongTheYearsGroups)
 
 TEST_F(MethodicalWorkForm, ThePrintNeedsAnEmployeeWithAPlanAndPassesTheSection)
 {
+    // The print's date is the day's: the case fixes the day it prints on.
+    xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(10, 0)); });
+    const auto clock = qScopeGuard([] { xp::setClock(nullptr); });
     QList<QVariantMap> printed;
     QStringList names;
     xp::testing::TestModuleShell shell(&m_registry, [&](const xp::TReportRequest &r) {
@@ -499,7 +508,7 @@ TEST_F(MethodicalWorkForm, ThePrintNeedsAnEmployeeWithAPlanAndPassesTheSection)
     });
     TxpMethodicalWorkForm *f = open(1);
     ASSERT_TRUE(f);
-    f->CourseEdit->setCurrentIndex(f->CourseEdit->findData(9901));
+    choose(f->CourseEdit, 9901);
     QTest::mouseClick(f->PrintButton, Qt::LeftButton);
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(names[0], QStringLiteral("Учет методической работы"));
@@ -518,7 +527,7 @@ TEST_F(MethodicalWorkForm, ThePrintNeedsAnEmployeeWithAPlanAndPassesTheSection)
     for (const char *name : {"GOU_Name", "Dep_Name", "Cathedra"})
         EXPECT_TRUE(p.contains(QString::fromLatin1(name))) << name;
     // A year without the teacher's plan; no employee.
-    f->SchoolYearEdit->setCurrentIndex(f->SchoolYearEdit->findData(9702));
+    choose(f->SchoolYearEdit, 9702);
     EXPECT_EQ(boxes([&] { QTest::mouseClick(f->PrintButton, Qt::LeftButton); }), QStringList{QStringLiteral("Планы не назначены.")});
     f->cmbTeachers->setCurrentIndex(-1);
     EXPECT_EQ(boxes([&] { QTest::mouseClick(f->PrintButton, Qt::LeftButton); }), QStringList{QStringLiteral("Выберите исполнителя.")});

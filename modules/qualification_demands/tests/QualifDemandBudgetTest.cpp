@@ -7,6 +7,7 @@
 #include "TreeListCells.h"
 #include "TypeText.h"
 #include "PickerChoice.h"
+#include "LookupChoice.h"
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
@@ -139,20 +140,6 @@ protected:
     {
         ASSERT_TRUE(Button->isVisible() && Button->isEnabled()) << Button->objectName().toStdString();
         QTest::mouseClick(Button, Qt::LeftButton);
-    }
-    // The item chosen from the keyboard: F4 opens the list, the arrows go to
-    // the item, Return takes it.
-    static void chooseItem(QComboBox *Combo, const QString &Text)
-    {
-        const int index = Combo->findText(Text);
-        ASSERT_GE(index, 0) << Combo->objectName().toStdString() << " has no " << Text.toStdString();
-        QTest::keyClick(Combo, Qt::Key_F4);
-        QAbstractItemView *view = Combo->view();
-        ASSERT_TRUE(view->isVisible()) << Combo->objectName().toStdString();
-        for (int guard = 0; view->currentIndex().row() != index && guard < 200; ++guard)
-            QTest::keyClick(view, view->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(view, Qt::Key_Return);
-        EXPECT_EQ(Combo->currentIndex(), index) << Combo->objectName().toStdString();
     }
     // A number typed over what the spin edit shows, key by key.
     static void type(QAbstractSpinBox *Box, const QString &Text)
@@ -756,8 +743,8 @@ TEST_F(QualifDemandBudgetTest, TheFillTakesThePlanTheStoredPracticesAndTheEdited
     m_boxes->then([](QWidget *w) {
         auto *d = qobject_cast<TxpQDemandAttEditForm *>(w);
         ASSERT_TRUE(d) << w->metaObject()->className();
-        chooseItem(d->cxDBLookupAttestatType, QStringLiteral("Государственный экзамен"));
-        chooseItem(d->cxDBLookupTermsList, QStringLiteral("1 семестр"));
+        xp::testing::chooseInList(d->cxDBLookupAttestatType, QStringLiteral("Государственный экзамен"));
+        xp::testing::chooseInList(d->cxDBLookupTermsList, QStringLiteral("1 семестр"));
         QTest::mouseClick(d->edtWeeks, Qt::LeftButton);
         QTest::keyClick(d->edtWeeks, Qt::Key_A, Qt::ControlModifier);
         xp::testing::typeText(d->edtWeeks, QStringLiteral("1"));
@@ -785,7 +772,7 @@ TEST_F(QualifDemandBudgetTest, TheFillTakesThePlanTheStoredPracticesAndTheEdited
     m_boxes->then([this](QWidget *w) {
         auto *d = qobject_cast<TxpQDemandPracticeEditForm *>(w);
         ASSERT_TRUE(d) << w->metaObject()->className();
-        chooseItem(d->cxCBxPracticeType, QStringLiteral("Учебная практика"));
+        xp::testing::chooseInList(d->cxCBxPracticeType, QStringLiteral("Учебная практика"));
         // The discipline's lookup window: its row clicked, "Применить".
         m_boxes->then([](QWidget *lookup) {
             auto *grid = lookup->findChild<QAbstractItemView *>(QStringLiteral("Grid"));
@@ -806,7 +793,7 @@ TEST_F(QualifDemandBudgetTest, TheFillTakesThePlanTheStoredPracticesAndTheEdited
         });
         press(d->qdmBtDiscipline->Button());
         EXPECT_EQ(d->qdmBtDiscipline->KeyValue(), 14584);
-        chooseItem(d->cxCbxTermsEdYears, QStringLiteral("1 семестр"));
+        xp::testing::chooseInList(d->cxCbxTermsEdYears, QStringLiteral("1 семестр"));
         type(d->edtWeeks, QStringLiteral("6"));
         type(d->edtDuration, QStringLiteral("10"));
         press(d->SaveButton);

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <map>
 #include <set>
 
@@ -137,6 +138,14 @@ INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid) VALUES (0, 1
 UPDATE xp_personal_file SET residingtown = 'Москва', "SocialSostav" = 'Служащие', "SocialStatusID" = 1 WHERE mid = 101;
 UPDATE xp_personal_file SET foreigncitizen = 1, residingcountry = 0, photo = '' WHERE mid = 102;
 )SQL";
+
+// "Сформировать" clicked as the user clicks it.
+void prepare(TTReportStructFrame *Frame)
+{
+    ASSERT_TRUE(Frame);
+    ASSERT_TRUE(Frame->Prepare->isVisible() && Frame->Prepare->isEnabled());
+    QTest::mouseClick(Frame->Prepare, Qt::LeftButton);
+}
 
 class StructReport : public xp::testing::ModuleTest
 {
@@ -310,7 +319,7 @@ TEST_F(StructReport, ACheckFollowsTheSubtreeAndMarksTheAncestors)
 TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
 {
     TTReportStructFrame *frame = show();
-    frame->PrepareClick();
+    prepare(frame);
     EXPECT_TRUE(frame->Ready);
     EXPECT_EQ(indicator.GetMax(), 104);
     EXPECT_EQ(text(QStringLiteral("select string_agg(concat_ws('|', id, name, level, dnum), ';') from tmp_divisions")),
@@ -356,7 +365,7 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
     EXPECT_EQ(shown(frame, 18), kinds);
     EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where code=18")), kinds);
     dm().ExecuteSQL(QStringLiteral("INSERT INTO eventtools (typeid, typename) VALUES (99881, 'Проверочный вид')"));
-    frame->PrepareClick();
+    prepare(frame);
     dm().ExecuteSQL(QStringLiteral("DELETE FROM eventtools WHERE typeid = 99881"));
     EXPECT_EQ(shown(frame, 18), QString::number(kinds.toInt() + 1));
 }
@@ -382,7 +391,7 @@ TEST_F(StructReport, OneDivisionLeavesTheGlobalIndicatorsOut)
     TTReportStructFrame *frame = show();
     frame->cbDVO->setChecked(false);
     selectKey(frame->cbDivision, 2);
-    frame->PrepareClick();
+    prepare(frame);
     EXPECT_EQ(text(QStringLiteral("select string_agg(concat_ws('|', id, name, level, dnum), ';') from tmp_divisions")),
               QStringLiteral("2|Инженерный факультет|0|0"));
     EXPECT_EQ(shown(frame, 1), QStringLiteral("не применимо"));
@@ -403,7 +412,7 @@ TEST_F(StructReport, ThePerDivisionRunFillsEveryDivision)
     TTReportStructFrame *frame = show();
     frame->cbDVO->setChecked(false);
     frame->cbDistribute->setChecked(true);
-    frame->PrepareClick();
+    prepare(frame);
     EXPECT_EQ(indicator.GetMax(), 149);
     // The fictive cathedra has no row of its own.
     EXPECT_EQ(text(QStringLiteral("select string_agg(id::text, ',' order by dnum) from tmp_divisions")),
@@ -430,7 +439,7 @@ TEST_F(StructReport, TheFacultyOfTheTeacherAndTheLearnersByCode)
     frame->cbDVO->setChecked(false);
     // The command faculty with its one cathedra.
     selectKey(frame->cbDivision, 1);
-    frame->PrepareClick();
+    prepare(frame);
     struct Case
     {
         int Code;
@@ -454,7 +463,7 @@ TEST_F(StructReport, EveryDivisionByCode)
     TTReportStructFrame *frame = show();
     frame->cbDVO->setChecked(false);
     frame->cbDistribute->setChecked(true);
-    frame->PrepareClick();
+    prepare(frame);
     struct Case
     {
         int Code;
@@ -493,7 +502,7 @@ TEST_F(StructReport, ThePrintAddsTheParametersTheVariablesAndTheQrText)
     // the indicators' running numbers only with their values.
     // The first subgroup left out: its indicators are not listed.
     frame->OptionTree->ToggleCheck(frame->OptionTree->topLevelItem(2)->child(1));
-    frame->PrepareClick();
+    prepare(frame);
     TxpMemParamManager variables;
     frame->BuildData(111, variables);
     EXPECT_EQ(variables.GetParam(QStringLiteral("indicators")).toInt(), 1);
@@ -582,7 +591,7 @@ TEST_F(StructReport, PeriodExclusionsAndDivisionShapeTheIndicatorsWithRules)
         selectKey(frame->cbSemester, c.Term);
         frame->cbExcludeForeign->setChecked(c.ExcludeForeign);
         selectKey(frame->cbDivision, c.Division);
-        frame->PrepareClick();
+        prepare(frame);
         const QString where = QStringLiteral("term %1, foreign %2, division %3, code %4")
                                   .arg(c.Term)
                                   .arg(c.ExcludeForeign)
@@ -595,12 +604,12 @@ TEST_F(StructReport, PeriodExclusionsAndDivisionShapeTheIndicatorsWithRules)
     // The plan pairs of the first term and of the whole year.
     selectKey(frame->cbDivision, 0);
     selectKey(frame->cbSemester, 20);
-    frame->PrepareClick();
+    prepare(frame);
     EXPECT_EQ(text(QStringLiteral("select string_agg(gid || ':' || cid, ',' order by cid) from tmp_all_plans")),
               QStringLiteral("1:1"));
     selectKey(frame->cbSemester, 0);
     frame->cbDistribute->setChecked(true);
-    frame->PrepareClick();
+    prepare(frame);
     EXPECT_EQ(text(QStringLiteral("select string_agg(gid || ':' || cid, ',' order by cid) from tmp_all_plans")),
               QStringLiteral("1:1,1:2"));
     EXPECT_EQ(text(QStringLiteral("select string_agg(division || ':' || gid || ':' || cid, ',' order by cid) from "
@@ -687,7 +696,7 @@ TEST_F(StructReportDemo, EveryGroupShowsValuesOnTheDemoInstitution)
     auto *frame = dynamic_cast<TTReportStructFrame *>(ReportSystem().CurrentFrame());
     ASSERT_NE(frame, nullptr);
     frame->PauseMs = 0;
-    frame->PrepareClick();
+    prepare(frame);
     std::map<int, int> nonZero;
     for (QTreeWidgetItemIterator it(frame->OptionTree); *it; ++it) {
         const TStructNodeData *data = TTReportStructFrame::NodeData(*it);

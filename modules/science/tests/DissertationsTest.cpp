@@ -6,6 +6,8 @@
 #include "ScienceFormFixture.h"
 
 #include "LayoutCheck.h"
+#include "PickerChoice.h"
+#include "TypeText.h"
 #include "QStringPrintTo.h"
 #include "Variants.h"
 #include "cxComboBox.h"
@@ -72,6 +74,21 @@ protected:
     }
 };
 
+namespace {
+
+// A person's box typed over as the user types: its text selected and
+// replaced key by key.
+void typeOver(TqdmButtonEdit *Box, const QString &Text)
+{
+    QLineEdit *e = Box->InnerEdit();
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    xp::testing::typeText(e, Text);
+    EXPECT_EQ(Box->Text(), Text);
+}
+
+} // namespace
+
 TEST_F(Dissertations, TheListShowsItsYearAndRefreshesByItsButton)
 {
     // Made as the main window's command makes it.
@@ -109,11 +126,11 @@ TEST_F(Dissertations, TheListShowsItsYearAndRefreshesByItsButton)
             ASSERT_TRUE(record);
             EXPECT_EQ(xp::varToInt64(record->ID), 23963);
             // Typed over: a free author.
-            record->PeopleEdit->setKeyValue(0);
-            record->PeopleEdit->setText(QStringLiteral("Донская А. О. (соискатель)"));
-            record->SaveButtonClick();
+            typeOver(record->PeopleEdit, QStringLiteral("Донская А. О. (соискатель)"));
+            EXPECT_EQ(record->PeopleEdit->KeyValue(), 0);
+            QTest::mouseClick(record->SaveButton, Qt::LeftButton);
         });
-        list->EditButtonClick();
+        QTest::mouseClick(list->EditButton, Qt::LeftButton);
         EXPECT_EQ(d.pending(), 0);
     }
     EXPECT_EQ(rows(*list), QStringList{QStringLiteral("Донская А. О. (соискатель)")});
@@ -152,7 +169,7 @@ TEST_F(Dissertations, TheChecksRunInTheirOrder)
     }
     setField(f, "begdate", QDate(2026, 9, 1));
     setField(f, "plandefensedate", QVariant());
-    f->PeopleEdit->setText(QStringLiteral("Приглашённый Автор"));
+    typeOver(f->PeopleEdit, QStringLiteral("Приглашённый Автор"));
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', mid, author, type) from dissertations where topic = 'Новая тема'")),
               QStringLiteral("0|Приглашённый Автор|докторская"));
@@ -174,12 +191,11 @@ TEST_F(Dissertations, TheSupervisorIsAPersonOrATextInEitherSpellingOfItsColumn)
             d.then([](QWidget *w) {
                 auto *picker = qobject_cast<TxpLookupForm *>(w);
                 ASSERT_TRUE(picker);
-                const int r = int(keysOf(picker).indexOf(QStringLiteral("23952")));
-                ASSERT_GE(r, 0);
-                picker->DataGrid->setCurrentRecord(r);
-                picker->ConfirmSelection();
+                ASSERT_GE(keysOf(picker).indexOf(QStringLiteral("23952")), 0);
+                xp::testing::chooseInPicker(picker, QStringLiteral("Донская Анна Олеговна"));
             });
-            f->edtChiefButtonClick();
+            QTest::mouseClick(f->edtChief->Button(), Qt::LeftButton);
+            EXPECT_EQ(d.pending(), 0);
         }
         EXPECT_EQ(f->edtChief->Text(), QStringLiteral("Донская Анна Олеговна"));
         EXPECT_EQ(save(f), QStringList());
@@ -189,7 +205,7 @@ TEST_F(Dissertations, TheSupervisorIsAPersonOrATextInEitherSpellingOfItsColumn)
         TxpDissertationEditForm *g = open(23962);
         ASSERT_TRUE(g);
         EXPECT_EQ(g->edtChief->Text(), QStringLiteral("Донская Анна Олеговна"));
-        g->edtChief->setText(QStringLiteral("проф. Донская А. О. (МГУ)"));
+        typeOver(g->edtChief, QStringLiteral("проф. Донская А. О. (МГУ)"));
         EXPECT_EQ(save(g), QStringList());
         EXPECT_EQ(stored(23962, ("chief, " + column.toStdString()).c_str()), QStringLiteral("0|проф. Донская А. О. (МГУ)"));
         closeAll();

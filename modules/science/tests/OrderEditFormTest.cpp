@@ -10,6 +10,7 @@
 #include "ModuleContract.h"
 #include "QStringPrintTo.h"
 #include "TestLog.h"
+#include "TypeText.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -17,6 +18,7 @@
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "LookupChoice.h"
 #include "xpEditFormUnit.h"
 #include "xpFilesFrameUnit.h"
 #include "xpLookFormUnit.h"
@@ -277,9 +279,12 @@ TEST_F(OrderEditForm, ASavedOrderKeepsItsSignatoriesAndRewritesOnlyWhatChanged)
 
     TOrderEditForm *g = open(23210);
     ASSERT_TRUE(g);
+    // The second signatory's text cleared; the first approver's row clicked
+    // and "Удалить" pressed.
     g->Podpisant2Edit->setText(QString());
-    g->SignaturesList->SetFocusedNode(g->SignaturesList->GetFirstNode());
-    g->RemoveSignatureClick();
+    QTest::mouseClick(g->SignaturesList->viewport(), Qt::LeftButton, {},
+                      g->SignaturesList->CellRect(g->SignaturesList->LeftCol(), g->SignaturesList->GetFirstNode()->Row()).center());
+    QTest::mouseClick(g->RemoveSignature, Qt::LeftButton);
     EXPECT_EQ(save(g, {}), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select signatory2 from orders where idorder = 23210")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(order_people::text, ',' order by order_people) from order_people where idorder = 23210")),
@@ -460,11 +465,12 @@ TEST_F(OrderEditForm, ASpecificationLineIsAddedFromASavedOrder)
                                     "Вид отпуска", "Из группы", "в группу",
                                     "Стаж работы, дающий право на получение % надбавки за выслугу лет"})
             EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
-        d->cbSpecType->setCurrentIndex(1);
-        d->edtName->setText(QStringLiteral("Перевести курсанта в группу С-22"));
-        d->SaveButtonClick();
+        xp::testing::chooseInList(d->cbSpecType, d->cbSpecType->itemText(1));
+        d->edtName->clear();
+        xp::testing::typeText(d->edtName, QStringLiteral("Перевести курсанта в группу С-22"));
+        QTest::mouseClick(d->SaveButton, Qt::LeftButton);
     });
-    f->btnAddSpecClick();
+    QTest::mouseClick(f->btnAddSpec, Qt::LeftButton);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(name, '|' order by idorderspec) from order_spec where idorder = 23212")),
               QStringLiteral("Зачислить|Перевести курсанта в группу С-22"));
     TcxTreeListNode *focused = f->GridSpec->GetFocusedNode();
@@ -474,15 +480,15 @@ TEST_F(OrderEditForm, ASpecificationLineIsAddedFromASavedOrder)
     driver.then([](QWidget *w) {
         auto *d = qobject_cast<TxpOrderSpecEditForm *>(w);
         ASSERT_TRUE(d);
-        d->CancelButtonClick();
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
     });
-    f->btnAddSpecClick();
+    QTest::mouseClick(f->btnAddSpec, Qt::LeftButton);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from order_spec where idorder = 23212")), QStringLiteral("2"));
     // An unsaved order asks first; "Нет" does nothing.
     TOrderEditForm *g = open(0);
     ASSERT_TRUE(g);
     driver.press(QStringLiteral("Нет"));
-    g->btnAddSpecClick();
+    QTest::mouseClick(g->btnAddSpec, Qt::LeftButton);
     EXPECT_EQ(driver.pending(), 0);
     QStringList shown;
     for (const xp::testing::ModalSeen &seen : driver.seen())

@@ -209,7 +209,9 @@ protected:
         driver.passBusyWindows();
         if (Script)
             Script(driver);
-        f->SaveButtonClick();
+        // "Сохранить" clicked as the user clicks it.
+        EXPECT_TRUE(f->SaveButton->isVisible() && f->SaveButton->isEnabled());
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
         EXPECT_EQ(driver.pending(), 0);
         return texts(driver);
     }

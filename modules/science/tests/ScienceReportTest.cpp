@@ -582,6 +582,21 @@ TEST_F(ScienceReport, ThePrintFillsItsTablesAndRunsWithTheSectionFlags)
         flags.insert(paramsOf(R.TextParams));
     });
     dataModule().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_rpt_sr1"));
+    // The list as the user opens it; a report printed by its row and "Печать".
+    const xp::TFormEntry *entry = m_modules.FindForm(QStringLiteral("TScienceReportLookForm"));
+    ASSERT_TRUE(entry);
+    xp::TFormRequest r;
+    r.Name = QStringLiteral("TScienceReportLookForm");
+    std::unique_ptr<TScienceReportLookForm> list(qobject_cast<TScienceReportLookForm *>(entry->Create(r)));
+    ASSERT_TRUE(list);
+    list->show();
+    entry->Refresh(list.get());
+    const auto print = [&list](qint32 Id) {
+        list->DataSource()->LocateID(Id);
+        ASSERT_EQ(list->DataSource()->CurrentID(), Id);
+        ASSERT_TRUE(list->PrintButton->isVisible() && list->PrintButton->isEnabled());
+        QTest::mouseClick(list->PrintButton, Qt::LeftButton);
+    };
     // Cancelled: nothing made, nothing run.
     QStringList captions;
     {
@@ -593,9 +608,9 @@ TEST_F(ScienceReport, ThePrintFillsItsTablesAndRunsWithTheSectionFlags)
                 captions << b->text();
                 EXPECT_TRUE(b->isChecked());
             }
-            selector->CancelButtonClick();
+            QTest::mouseClick(selector->CancelButton, Qt::LeftButton);
         });
-        PrintScienceReport(24701);
+        print(24701);
         EXPECT_EQ(d.pending(), 0);
     }
     EXPECT_EQ(captions.size(), 11);
@@ -609,10 +624,12 @@ TEST_F(ScienceReport, ThePrintFillsItsTablesAndRunsWithTheSectionFlags)
         d.then([](QWidget *w) {
             auto *selector = qobject_cast<TxpReportSectionSelectorForm *>(w);
             ASSERT_TRUE(selector);
-            selector->SectionBoxes().at(3)->setChecked(false);
-            selector->SaveButtonClick();
+            QCheckBox *third = selector->SectionBoxes().at(3);
+            QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(8, third->height() / 2));
+            ASSERT_FALSE(third->isChecked());
+            QTest::mouseClick(selector->SaveButton, Qt::LeftButton);
         });
-        PrintScienceReport(24701);
+        print(24701);
     }
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first().Name, QStringLiteral("Отчет по научной работе ДЖИР"));
@@ -638,8 +655,8 @@ TEST_F(ScienceReport, ThePrintFillsItsTablesAndRunsWithTheSectionFlags)
     // A report of another year: its own year's dissertations.
     {
         xp::testing::ModalDriver d;
-        d.then([](QWidget *w) { qobject_cast<TxpReportSectionSelectorForm *>(w)->SaveButtonClick(); });
-        PrintScienceReport(24703);
+        d.then([](QWidget *w) { QTest::mouseClick(qobject_cast<TxpReportSectionSelectorForm *>(w)->SaveButton, Qt::LeftButton); });
+        print(24703);
     }
     EXPECT_EQ(onConnection(QStringLiteral("SELECT topic FROM tmp_rpt_sr7")), QStringLiteral("Тема 2031"));
     EXPECT_EQ(onConnection(QStringLiteral("SELECT count(*) FROM tmp_rpt_sr1f")), QStringLiteral("1"));

@@ -1,6 +1,7 @@
 // The import window on the demo institution through the real data service:
 // the lists, the layout controls, the file choice and the run with a fake
 // layout.
+#include "LookupChoice.h"
 #include "ImportFixtures.h"
 #include "ModuleTest.h"
 
@@ -101,10 +102,18 @@ protected:
             texts << c.texts.value(0);
         return texts;
     }
+    // An item of a list chosen as the user chooses it: the list opened from
+    // the keyboard, the arrows to the item, Return.
+    static void choose(QComboBox *Box, int Index)
+    {
+        ASSERT_TRUE(Box->isVisible() && Box->isEnabled()) << Box->objectName().toStdString();
+        ASSERT_TRUE(Index >= 0 && Index < Box->count()) << Box->objectName().toStdString() << " has no item " << Index;
+        xp::testing::chooseInList(Box, Box->itemText(Index));
+    }
     void selectGroup(TScheduleImportForm &F)
     {
         ASSERT_GT(F.ClassNameEdit->count(), 1);
-        F.ClassNameEdit->setCurrentIndex(1);
+        choose(F.ClassNameEdit, 1);
     }
     xp::testing::FakeAccess m_access{QStringLiteral("full")};
     std::unique_ptr<TScheduleImportForm> m_form;
@@ -132,7 +141,7 @@ TEST_F(ImportWindow, OpensWithTheYearsTermsDivisionsAndGroups)
 
     // A faculty narrows the cathedras and the groups.
     const int all = f.ClassNameEdit->count();
-    f.cxCbxFacult->setCurrentIndex(1);
+    choose(f.cxCbxFacult, 1);
     EXPECT_EQ(f.cxCbxCath->itemText(0), QStringLiteral("Все"));
     EXPECT_LE(f.ClassNameEdit->count(), all);
 }
@@ -141,8 +150,11 @@ TEST_F(ImportWindow, TheLayoutDecidesTheGroupAndCountControls)
 {
     TScheduleImportForm &f = open();
     for (int L = 0; L < TScheduleImportForm::BuiltinLayoutCount; ++L) {
+        SCOPED_TRACE(L);
+        // From the first layout, which takes a group: the group chosen, then the layout.
+        choose(f.cbFileTypeFormat, 0);
         selectGroup(f);
-        f.cbFileTypeFormat->setCurrentIndex(L);
+        choose(f.cbFileTypeFormat, L);
         const bool reset = L == 1 || L == 3 || L == 12 || L == 17;
         EXPECT_EQ(f.ClassNameEdit->currentIndex() == 0, reset) << L;
         EXPECT_EQ(f.ClassNameEdit->isEnabled(), !(reset || L == 7)) << L;
@@ -157,20 +169,20 @@ TEST_F(ImportWindow, TheFileChoiceAsksForWhatTheLayoutNeeds)
     TScheduleImportForm &f = open();
     // A group is demanded before any dialog.
     for (int L : {0, 2, 4, 6, 10, 11, 14}) {
-        f.cbFileTypeFormat->setCurrentIndex(L);
-        f.ClassNameEdit->setCurrentIndex(0);
+        choose(f.cbFileTypeFormat, L);
+        choose(f.ClassNameEdit, 0);
         QTest::mouseClick(f.btnFile, Qt::LeftButton);
         EXPECT_EQ(shown().value(shown().size() - 1), QStringLiteral("Выберите группу")) << L;
     }
     EXPECT_TRUE(m_filters.isEmpty());
-    f.cbFileTypeFormat->setCurrentIndex(5);
+    choose(f.cbFileTypeFormat, 5);
     f.spGroupCount->setValue(0);
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
     EXPECT_EQ(lastOf(shown()), QStringLiteral("Укажите кол-во групп"));
     EXPECT_TRUE(m_filters.isEmpty());
 
     // A cancelled dialog leaves nothing to import.
-    f.cbFileTypeFormat->setCurrentIndex(3);
+    choose(f.cbFileTypeFormat, 3);
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
     EXPECT_EQ(lastOf(m_filters), QStringLiteral("csv Files (*.csv)"));
     EXPECT_EQ(lastOf(m_titles), QStringLiteral("Укажите файл расписания"));
@@ -180,7 +192,7 @@ TEST_F(ImportWindow, TheFileChoiceAsksForWhatTheLayoutNeeds)
     // A layout-2 file that begins on the 3rd of September.
     const QString file = m_dir.filePath(QStringLiteral("week.xlsx"));
     writeSheet(file, [](xp::Worksheet &S) { fillLayout2(S, QStringLiteral("| 03. 09 101")); });
-    f.cbFileTypeFormat->setCurrentIndex(2);
+    choose(f.cbFileTypeFormat, 2);
     selectGroup(f);
     m_answers << file;
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
@@ -195,7 +207,7 @@ TEST_F(ImportWindow, TheFileChoiceAsksForWhatTheLayoutNeeds)
                                          QStringLiteral("Файл готов к импорту.")}));
 
     // Layout 1 sets the group back to "Все" before its dialog.
-    f.cbFileTypeFormat->setCurrentIndex(1);
+    choose(f.cbFileTypeFormat, 1);
     f.ClassNameEdit->setEnabled(true);
     selectGroup(f);
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
@@ -235,7 +247,7 @@ TEST_F(ImportWindow, ARunStagesPostsInOneTransactionAndReports)
         f.RunImportScript(B, false);
         return true;
     };
-    f.cbFileTypeFormat->setCurrentIndex(3);
+    choose(f.cbFileTypeFormat, 3);
     m_answers << file;
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
     ASSERT_TRUE(f.btnImport->isEnabled());
@@ -281,7 +293,7 @@ TEST_F(ImportWindow, StagedDatesInTwoWeeksOfOneVariantStopTheRun)
                                        "week_id integer)"));
     };
     l.PostProcess = [&](TxpFindIndicatorForm *) { return posted = true; };
-    f.cbFileTypeFormat->setCurrentIndex(3);
+    choose(f.cbFileTypeFormat, 3);
     m_answers << file;
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
     f.Memo1->clear();
@@ -296,7 +308,7 @@ TEST_F(ImportWindow, AParserThatFindsNoGridEndsTheRun)
     TScheduleImportForm &f = open();
     const QString file = m_dir.filePath(QStringLiteral("empty.xlsx"));
     writeSheet(file, [](xp::Worksheet &S) { S.setValue(0, 0, QStringLiteral("пусто")); });
-    f.cbFileTypeFormat->setCurrentIndex(0);
+    choose(f.cbFileTypeFormat, 0);
     selectGroup(f);
     m_answers << file;
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
@@ -315,11 +327,11 @@ TEST_F(ImportWindow, AGroupSetBackToAllStopsTheLayoutsOfOneGroup)
     writeSheet(file, [](xp::Worksheet &S) { S.setValue(0, 0, QStringLiteral("x")); });
     bool parsed = false;
     f.Layouts[4].Parse = [&](TxpFindIndicatorForm *) { return parsed = true; };
-    f.cbFileTypeFormat->setCurrentIndex(4);
+    choose(f.cbFileTypeFormat, 4);
     selectGroup(f);
     m_answers << file;
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
-    f.ClassNameEdit->setCurrentIndex(0);
+    choose(f.ClassNameEdit, 0);
     QTest::mouseClick(f.btnImport, Qt::LeftButton);
     EXPECT_FALSE(parsed);
     EXPECT_EQ(lastOf(shown()), QStringLiteral("Выберите группу"));
@@ -340,7 +352,7 @@ TEST_F(ImportWindow, ModuleKindsFollowTheLayoutsAndRunTheirSteps)
     const QString a = m_dir.filePath(QStringLiteral("a.xlsx")), b = m_dir.filePath(QStringLiteral("b.xlsx"));
     writeSheet(a, [](xp::Worksheet &S) { S.setValue(0, 0, 1); });
     writeSheet(b, [](xp::Worksheet &S) { S.setValue(0, 0, 2); });
-    f.cbFileTypeFormat->setCurrentIndex(18);
+    choose(f.cbFileTypeFormat, 18);
     m_answers << a << b;
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
     EXPECT_EQ(m_titles.mid(m_titles.size() - 2), QStringList(2, QStringLiteral("Выберите файл для загрузки расписания")));
@@ -351,7 +363,7 @@ TEST_F(ImportWindow, ModuleKindsFollowTheLayoutsAndRunTheirSteps)
                                         QStringLiteral("process")}));
     EXPECT_EQ(f.LogLines().mid(f.LogLines().size() - 2), (QStringList{QStringLiteral("обработано"), QStringLiteral("Импорт завершен.")}));
 
-    f.cbFileTypeFormat->setCurrentIndex(19);
+    choose(f.cbFileTypeFormat, 19);
     EXPECT_TRUE(f.cbSheet->isVisible());
     m_answers << a;
     QTest::mouseClick(f.btnFile, Qt::LeftButton);
