@@ -993,7 +993,7 @@ void TMethodPlanEditForm::LoadEvents(qint32 FocusKey)
     // savepoint that is taken back once the tree is read.
     QString copy;
     TxpTableEvents_method_plan::CopyPlanEvents(copy, FillSource, PlanID(), 0);
-    TxpTransaction preview(dataModule(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+    TxpTransaction preview(dataModule());
     if (!copy.isEmpty())
         dataModule().ExecuteSQL(copy);
     loadStoredEvents(FocusKey);
