@@ -41,6 +41,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A click into an empty box starts the typing at its first digit: the
+    // mask takes nothing past where the click would put the cursor.
+    void mousePressEvent(QMouseEvent *event) override;
     // Creates the calendar on first use.
     void EnsurePopup();
     void ShowPopupAt(const QPoint &topLeft);

@@ -74,6 +74,21 @@ TEST_F(RxDateEditTest, BlankTextIsTheEmptyMask)
     EXPECT_EQ(edit->Date(), QDate(2024, 9, 1));
 }
 
+// Clicked anywhere in the empty box, the typing starts at the first digit;
+// in a filled one the click places the cursor where it was clicked.
+TEST_F(RxDateEditTest, AClickIntoTheEmptyBoxTypesFromItsFirstDigit)
+{
+    for (const QPoint at : {QPoint(4, 12), edit->rect().center(), QPoint(edit->width() - 30, 12)}) {
+        edit->clear();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("05032004"));
+        EXPECT_EQ(edit->text(), QStringLiteral("05.03.2004")) << at.x();
+    }
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 30, 12));
+    EXPECT_GT(edit->cursorPosition(), 0);
+}
+
 TEST_F(RxDateEditTest, CalendarOpensOnTheTypedDate)
 {
     edit->setText(QStringLiteral("05.02.2023"));

@@ -1,14 +1,16 @@
 // The learner file's "Главная": the residence, nationality and family status
 // under their captions, written through their editors and read back from
-// the database.
+// the database; its dates emptied and typed again.
 #include "KadryFileFixture.h"
 
 #include "LayoutCheck.h"
+#include "TabChangeWays.h"
 #include "cxDBControls.h"
 
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace kadryfile {
 namespace {
@@ -93,6 +95,76 @@ TEST_F(FileMainPage, TheResidenceIsSavedAndLoadedAgain)
     EXPECT_EQ(g->ResidingAddressEdit->toPlainText(), QStringLiteral("ул. Есенина, д. 1"));
     EXPECT_EQ(g->FamilyStatusEdit->currentText(), QStringLiteral("Состоит в зарегистрированном браке"));
     EXPECT_EQ(g->RegistrationAddressEdit->toPlainText(), QStringLiteral("г. Рязань, ул. Ленина, д. 2"));
+}
+
+} // namespace
+} // namespace kadryfile
+
+namespace kadryfile {
+namespace {
+
+// A stored date emptied in its box by the keyboard and typed again (or left
+// empty), the file saved with its button: the typed date is stored, an
+// emptied one as NULL.
+TEST_F(FileMainPage, ADateEmptiedAndTypedAgainIsStoredAsTyped)
+{
+    enum class Way { DeleteAndType, BackspaceAndType, LeaveClickBackAndType, LeaveEmpty };
+    const struct
+    {
+        bool birth;
+        Way way;
+        const char *typed, *stored;
+    } cases[] = {
+        {true, Way::DeleteAndType, "01092003", "2003-09-01"},
+        {true, Way::BackspaceAndType, "01092003", "2003-09-01"},
+        {true, Way::LeaveClickBackAndType, "01092003", "2003-09-01"},
+        {false, Way::DeleteAndType, "01092023", "2023-09-01"},
+        {false, Way::LeaveClickBackAndType, "01092023", "2023-09-01"},
+        {false, Way::LeaveEmpty, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.birth ? "birth " : "entrance ") + std::to_string(int(c.way)));
+        ASSERT_EQ(db().errorOf(QStringLiteral("update xp_personal_file set birthday = '2004-05-10', entrancedate = "
+                                              "'2022-09-01' where xp_pf_id = 9631")),
+                  QString());
+        TxpKadryEditForm *f = open(9631);
+        ASSERT_TRUE(f);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        TcxRxDBDateEdit *e = c.birth ? f->BirthdayEdit : f->GraduationDateEdit3;
+        xp::testing::showPageOf(e);
+        ASSERT_TRUE(e->isVisible());
+        QTest::mouseClick(e, Qt::LeftButton);
+        ASSERT_TRUE(e->hasFocus());
+        if (c.way == Way::BackspaceAndType) {
+            QTest::keyClick(e, Qt::Key_End);
+            for (int i = 0; i < 10; ++i)
+                QTest::keyClick(e, Qt::Key_Backspace);
+        } else {
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_Delete);
+        }
+        ASSERT_TRUE(e->IsEmpty()) << e->text().toStdString();
+        if (c.way == Way::LeaveClickBackAndType || c.way == Way::LeaveEmpty) {
+            QTest::keyClick(e, Qt::Key_Tab);
+            ASSERT_FALSE(e->hasFocus());
+            if (c.way == Way::LeaveClickBackAndType)
+                QTest::mouseClick(e, Qt::LeftButton);
+        }
+        QTest::keyClicks(e, QString::fromLatin1(c.typed));
+        if (*c.typed)
+            EXPECT_EQ(e->Date(), QDate::fromString(QString::fromLatin1(c.stored), Qt::ISODate));
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
+        EXPECT_TRUE(f->LastSaveOK);
+        EXPECT_EQ(q(QStringLiteral("select coalesce(%1::text, '') from xp_personal_file where xp_pf_id = 9631")
+                        .arg(c.birth ? QStringLiteral("birthday") : QStringLiteral("entrancedate"))),
+                  QString::fromLatin1(c.stored));
+        if (f->isVisible()) {
+            f->CloseWithoutQuestion = true;
+            f->close();
+        }
+    }
 }
 
 } // namespace

@@ -274,7 +274,10 @@ TEST_F(FileCheckSteps, TheTaxAndInsuranceNumbersAreCheckedOnSave)
         {"770123456703", "1234567896", "СНИЛС указан неправильно", nullptr}, // one digit short
         {"770123456703", "12345678901", "СНИЛС указан неправильно", nullptr}, // its check number wrong
         {"770123456703", "12345678964", "", "770123456703|123-456-789 64"},
-        {" 7701234560 ", "", "", "7701234560|"}, // stored as checked, without the blanks
+        // Stored as checked, without the blanks around it (the no-break ones
+        // of a number copied from a document too).
+        {" 7701234560 ", "", "", "7701234560|"},
+        {"\u00a07701234560\u00a0", "", "", "7701234560|"},
         {"", "", "", "|"},
     };
     for (const auto &c : cases) {
@@ -290,12 +293,12 @@ TEST_F(FileCheckSteps, TheTaxAndInsuranceNumbersAreCheckedOnSave)
             QTest::mouseClick(box, Qt::LeftButton);
             box->selectAll();
             QTest::keyClick(box, Qt::Key_Delete);
-            QTest::keyClicks(box, QString::fromLatin1(text));
+            QTest::keyClicks(box, QString::fromUtf8(text));
         }
         xp::testing::showPageOf(f->OtherPage);
         ASSERT_EQ(f->PageControl->currentWidget(), f->OtherPage);
         const QString typedInn = f->INNMaskEdit->text();
-        EXPECT_EQ(typedInn, QString::fromLatin1(c.inn));
+        EXPECT_EQ(typedInn, QString::fromUtf8(c.inn));
         if (*c.message)
             boxes->press(QStringLiteral("Ок"));
         QTest::mouseClick(f->SaveButton, Qt::LeftButton);
