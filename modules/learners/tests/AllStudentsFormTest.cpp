@@ -720,7 +720,7 @@ TEST_F(AllStudentsForm, WithTheAttestationModuleTheDistributionAndTheNumberingOp
             // The list loads once the form is up; its first row is current.
             QApplication::processEvents();
             w->findChild<QSpinBox *>(QStringLiteral("seMaxLen"))->setValue(6);
-            w->findChild<QComboBox *>(QStringLiteral("cbConstPartLength"))->setCurrentIndex(3);
+            xp::testing::chooseInList(w->findChild<QComboBox *>(QStringLiteral("cbConstPartLength")), QStringLiteral("3"));
             w->findChild<QLineEdit *>(QStringLiteral("eFirstNumber"))->setText(QStringLiteral("ЗК-010"));
             w->findChild<QPushButton *>(QStringLiteral("CheckButton"))->click();
             w->findChild<QPushButton *>(QStringLiteral("SaveButton"))->click();
