@@ -46,6 +46,9 @@ constexpr int kDisciplinesMaxMarked = 10;
 TDisciplinesLookForm::TDisciplinesLookForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
     setObjectName(QStringLiteral("DisciplinesLookForm"));
+    // Wide for the list's many columns, its filters in few lines; a
+    // narrower window wraps them further.
+    resize(1100, 520);
     auto *top = new QWidget(ClientArea());
     top->setObjectName(QStringLiteral("TopPanel"));
     // The filters, the module mark and the buttons go on in a further line
