@@ -637,3 +637,16 @@ BEGIN
    WHERE p_teacher = ANY (s.teacher_mid);
 END;
 $$ LANGUAGE plpgsql;
+
+-- The timetable variant of a week: its study period's (the first one when
+-- the week is in two), else the week's own.
+CREATE OR REPLACE FUNCTION qdm_week_variant(p_week integer)
+RETURNS integer
+LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id)
+    FROM qdm_weeks w
+    LEFT JOIN LATERAL (SELECT t.sh_var_id FROM term_weeks t WHERE t.week_id = w.week_id
+                        ORDER BY t.trmid LIMIT 1) tw ON true
+   WHERE w.week_id = p_week
+$$;

@@ -2,19 +2,6 @@
 -- prints. Each routine (re)creates its session table on the caller's
 -- connection and returns the number of rows it holds.
 
--- The timetable variant of a week: its study period's (the first one when
--- the week is in two), else the week's own.
-CREATE OR REPLACE FUNCTION qdm_week_variant(p_week integer)
-RETURNS integer
-LANGUAGE sql STABLE AS
-$$
-  SELECT coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id)
-    FROM qdm_weeks w
-    LEFT JOIN LATERAL (SELECT t.sh_var_id FROM term_weeks t WHERE t.week_id = w.week_id
-                        ORDER BY t.trmid LIMIT 1) tw ON true
-   WHERE w.week_id = p_week
-$$;
-
 -- The lessons of one week, one row per timetable record of the week's
 -- variant (subgroups under their own key; the view folds them), and the
 -- days a group's calendar gives to a process outside the timetable
