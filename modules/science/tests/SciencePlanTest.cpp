@@ -149,12 +149,9 @@ TEST_F(SciencePlan, TheTwoModesShowTheirDivisionRow)
 {
     TSciencePlanEditForm *f = open(9401, false);
     ASSERT_TRUE(f);
-    // It fits a workstation's screen with every caption whole, on every page
-    // (the tests' own screen is smaller than a workstation's).
-    EXPECT_LE(f->frameGeometry().width(), 1366);
-    EXPECT_LE(f->frameGeometry().height(), 768);
-    for (const QString &line : xp::testing::layoutOffences(f))
-        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
+    // It fits a workstation's screen with every caption whole, on every page.
+    const QStringList offences = xp::testing::layoutOffences(f);
+    EXPECT_TRUE(offences.isEmpty()) << offences.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(f->GetAccessSection(), InstitutionSection);
     EXPECT_EQ(f->pTop->height(), 79);
     EXPECT_FALSE(f->cbDivision->isEnabled());
