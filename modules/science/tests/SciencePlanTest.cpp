@@ -476,8 +476,7 @@ TEST_F(ScienceLoadItem, SavingWritesThePlanAndTheSection)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', name, load) FROM science_load WHERE id = %1").arg(id)),
               QStringLiteral("Исследование на учении|40"));
-    for (const QString &line : xp::testing::layoutOffences(f))
-        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
+    EXPECT_EQ(xp::testing::layoutOffences(f), QStringList());
     // Viewing only: no save.
     f = item(id.toInt(), 2, false, false, true);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Просмотр"));
@@ -816,8 +815,7 @@ TEST_F(SciencePlanList, DivisionPlansByTheUsersRights)
     ASSERT_TRUE(l);
     EXPECT_TRUE(l->CloneButton->isHidden());
     EXPECT_EQ(l->Panel1->height(), 78);
-    for (const QString &line : xp::testing::layoutOffences(l))
-        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
+    EXPECT_EQ(xp::testing::layoutOffences(l), QStringList());
     ASSERT_EQ(l->cxDivisions->count(), 1);
     EXPECT_EQ(l->cxDivisions->itemText(0), QStringLiteral("Кафедра тактики"));
     EXPECT_EQ(rows(), QStringList{QStringLiteral("9402|Проект|true")});
