@@ -6,13 +6,15 @@
 # script that starts and stops a fixture of its own), known by its pid and
 # start time so that a reused pid is not taken for it.
 
-# run_id PID: "PID STARTTIME", or nothing when the process is gone.
+# run_id PID: "PID STARTTIME", or nothing when the process is gone (a killed
+# run not yet reaped is gone too).
 run_id() {
   local pid=$1 stat
   stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 0
   # The fields after the command name, which may hold spaces, from field 3
   # on; the start time is field 22.
   set -- ${stat##*) }
+  case "$1" in Z | X) return 0 ;; esac
   echo "$pid ${20}"
 }
 
