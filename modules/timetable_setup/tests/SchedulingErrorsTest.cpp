@@ -251,7 +251,7 @@ TEST_F(SchedulingErrors, RealClashesFillTheGridInItsColumnOrder)
 // those of "Основной", so the term holds each of them twice.
 TEST_F(SchedulingErrors, ATermWeekOnAnotherVariantThanItsWeekCountsTheTermWeeksVariant)
 {
-    const auto cleanup = qScopeGuard([this] {
+    const auto cleanup = qScopeGuard([] {
         db().errorOf(QStringLiteral("DELETE FROM term_weeks WHERE week_id = 9602; DELETE FROM qdm_weeks WHERE week_id = 9602; "
                                     "DELETE FROM qdm_schedule WHERE sheid IN (9704, 9705)"));
     });
@@ -281,7 +281,7 @@ TEST_F(SchedulingErrors, ATermWeekOnAnotherVariantThanItsWeekCountsTheTermWeeksV
 // "Основной", gives its lessons, so the term holds each of them twice.
 TEST_F(SchedulingErrors, ATermWeekOnVariantZeroCountsItsWeeksVariant)
 {
-    const auto cleanup = qScopeGuard([this] {
+    const auto cleanup = qScopeGuard([] {
         db().errorOf(QStringLiteral("DELETE FROM term_weeks WHERE week_id = 9603; DELETE FROM qdm_weeks WHERE week_id = 9603"));
     });
     const QString error = db().errorOf(QStringLiteral(
