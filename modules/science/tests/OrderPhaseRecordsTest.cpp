@@ -419,18 +419,13 @@ TEST_F(OrderPhaseRecords, ACouncilKeepsItsPhaseAndDistinctMembers)
     {
         xp::testing::ModalDriver d;
         d.passBusyWindows();
-        for (int i = 0; i < 2; ++i)
-            d.then([](QWidget *w) {
-                auto *picker = qobject_cast<TxpLookupForm *>(w);
-                ASSERT_TRUE(picker);
-                picker->MarkKeys(QStringLiteral("23601"));
-                picker->ConfirmSelection();
-            });
-        f->MemberAddClick();
-        f->MemberAddClick();
+        for (int i = 0; i < 2; ++i) {
+            d.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("Соколов Пётр Ильич")); });
+            QTest::mouseClick(f->MemberAdd, Qt::LeftButton);
+        }
         EXPECT_EQ(d.pending(), 0);
     }
-    EXPECT_EQ(f->GridMembers->Root()->GetCount(), 2);
+    ASSERT_EQ(f->GridMembers->Root()->GetCount(), 2);
     EXPECT_EQ(f->GridMembers->GetFirstNode()->getValue(1).toString(), QStringLiteral("Соколов Пётр Ильич"));
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', id_order_okr_phase, array_to_string(mids, ',')) from "
@@ -447,10 +442,15 @@ TEST_F(OrderPhaseRecords, ACouncilKeepsItsPhaseAndDistinctMembers)
     EXPECT_EQ(g->OrderPhase->currentText(), QStringLiteral("Этап 2"));
     EXPECT_TRUE(g->OrderEdit->isEnabled());
     EXPECT_EQ(g->GridMembers->Root()->GetCount(), 2);
-    while (g->GridMembers->GetFirstNode()) {
-        g->GridMembers->SetFocusedNode(g->GridMembers->GetFirstNode());
-        g->MemberDeleteClick();
+    // Each member's row clicked and "Удалить" pressed.
+    for (int i = 0; i < 2; ++i) {
+        TcxTreeListNode *n = g->GridMembers->GetFirstNode();
+        ASSERT_TRUE(n);
+        QTest::mouseClick(g->GridMembers->viewport(), Qt::LeftButton, {},
+                          g->GridMembers->CellRect(g->GridMembers->LeftCol(), n->Row()).center());
+        QTest::mouseClick(g->MemberDelete, Qt::LeftButton);
     }
+    EXPECT_EQ(g->GridMembers->GetFirstNode(), nullptr);
     EXPECT_EQ(save(g), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select coalesce(array_to_string(mids, ','), '~') from order_okr_phases_councils where id = 23641")),
               QStringLiteral("~"));
