@@ -439,7 +439,8 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
 {
     if (const int delay = answerDelay(request.CommandCode); delay > 0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
-        while (!m_stopping.load() && std::chrono::steady_clock::now() < until)
+        // Clearing the hook lets the answers it holds go at once.
+        while (!m_stopping.load() && std::chrono::steady_clock::now() < until && answerDelay(request.CommandCode) > 0)
             std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
                 std::chrono::milliseconds(20), until - std::chrono::steady_clock::now()));
     }

@@ -106,7 +106,8 @@ public:
 
     // ----- Test hooks (in-process only). Each "next answer" hook fires once.
     enum class Fault { None, PayloadCRC, HeaderCRC, WrongSequence, WrongVariant, WrongVersion, WrongCode, Cut };
-    // Delays every answer to this command code (0 ms clears).
+    // Delays every answer to this command code (0 ms clears, and sends the
+    // answers held).
     void hookDelayAnswers(qint32 commandCode, int delayMs);
     // The next answer (to clientId, or to anyone for 0) goes out damaged this way.
     void hookNextAnswerFault(Fault fault, qint64 clientId = 0);

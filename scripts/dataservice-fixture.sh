@@ -13,6 +13,7 @@
 # opens the database it cloned for itself. The configuration, file store,
 # backup and log folders are temporary and go with the service.
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/fixture-users.sh"
 
 free_port() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
@@ -28,7 +29,7 @@ launch() {
   local program=$1 dir=$2 pid before
   before=$(grep -c "listening on" "$dir/log/dataservice.out" 2>/dev/null || true)
   # Detached from ctest's pipes and process group: ctest must not wait for it.
-  setsid "$program" --config "$dir/dataservice.ini" </dev/null >>"$dir/log/dataservice.out" 2>&1 &
+  setsid "$program" --config "$dir/dataservice.ini" </dev/null >>"$dir/log/dataservice.out" 2>&1 9>&- &
   pid=$!
   for _ in $(seq 1 100); do
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -60,16 +61,28 @@ end_service() {
   fi
 }
 
-case "${1:-}" in
-  start)
-    state=$2; program=$3; pgenv=$4
-    mkdir -p "$state"
-    [ -f "$state/service.env" ] && "$0" stop "$state" || true
-    [ -f "$pgenv" ] || { echo "dataservice-fixture: no test cluster ($pgenv)" >&2; exit 1; }
-    dir=$(mktemp -d /tmp/qova-dstest.XXXXXX)
-    mkdir -p "$dir/store" "$dir/backup" "$dir/log"
-    port=$(free_port)
-    cat >"$dir/dataservice.ini" <<INI
+# start_service STATE PROGRAM PG_ENV_FILE RUN: a new service, or the one
+# another run of this state folder is still testing on.
+start_service() {
+  local state=$1 program=$2 pgenv=$3 me=$4 others dir port pid
+  [ -f "$pgenv" ] || { echo "dataservice-fixture: no test cluster ($pgenv)" >&2; exit 1; }
+  others=$(live_users "$state/service.users" "$me")
+  if [ -n "$others" ] && [ -f "$state/service.env" ]; then
+    pid=$(value_of "$state/service.env" QOVA_DS_PID)
+    dir=$(value_of "$state/service.env" QOVA_DS_DIR)
+    if grep -qs "$dir/dataservice.ini" "/proc/$pid/cmdline" \
+       && [ "$(value_of "$state/service.env" QOVA_DS_PROGRAM)" = "$program" ] \
+       && [ "$(value_of "$state/service.env" QOVA_DS_PGPORT)" = "$(value_of "$pgenv" PGPORT)" ]; then
+      echo "$me" >>"$state/service.users"
+      echo "dataservice-fixture: data service of the running test run (pid ${others%% *}) in $dir"
+      return 0
+    fi
+  fi
+  end_fixture "$state"
+  dir=$(mktemp -d /tmp/qova-dstest.XXXXXX)
+  mkdir -p "$dir/store" "$dir/backup" "$dir/log"
+  port=$(free_port)
+  cat >"$dir/dataservice.ini" <<INI
 [Server]
 ListenAddress=127.0.0.1
 Port=$port
@@ -105,29 +118,53 @@ fails=$(command -v false)
 [DomainLogins]
 qova-tests/fixture=1
 INI
-    if ! pid=$(launch "$program" "$dir"); then
-      rm -rf "$dir"
-      exit 1
-    fi
-    cat >"$state/service.env" <<ENV
+  if ! pid=$(launch "$program" "$dir"); then
+    rm -rf "$dir"
+    exit 1
+  fi
+  cat >"$state/service.env" <<ENV
 QOVA_DS_HOST=127.0.0.1
 QOVA_DS_PORT=$port
 QOVA_DS_PID=$pid
 QOVA_DS_DIR=$dir
 QOVA_DS_PROGRAM=$program
+QOVA_DS_PGPORT=$(value_of "$pgenv" PGPORT)
 ENV
-    echo "dataservice-fixture: data service on 127.0.0.1:$port (pid $pid, $dir)"
+  echo "$me" >"$state/service.users"
+  echo "dataservice-fixture: data service on 127.0.0.1:$port (pid $pid, $dir)"
+}
+
+# stop_service STATE RUN: RUN is done with the service; it stops when no
+# other run of the folder is testing on it.
+stop_service() {
+  local state=$1 me=$2 others
+  others=$(live_users "$state/service.users" "$me")
+  if [ -f "$state/service.env" ] && [ -n "$others" ]; then
+    echo "$others" >"$state/service.users"
+    return 0
+  fi
+  end_fixture "$state"
+}
+
+# end_fixture STATE: the folder's service stopped and its files removed.
+end_fixture() {
+  local state=$1 pid dir
+  [ -f "$state/service.env" ] || { rm -f "$state/service.users"; return 0; }
+  pid=$(value_of "$state/service.env" QOVA_DS_PID)
+  dir=$(value_of "$state/service.env" QOVA_DS_DIR)
+  end_service "$pid" "$dir"
+  case "$dir" in
+    /tmp/qova-dstest.*) rm -rf "$dir" ;;
+  esac
+  rm -f "$state/service.env" "$state/service.users"
+}
+
+case "${1:-}" in
+  start)
+    with_state_lock "$2" start_service "$2" "$3" "$4" "$(run_id "$PPID")"
     ;;
   stop)
-    state=$2
-    [ -f "$state/service.env" ] || exit 0
-    pid=$(value_of "$state/service.env" QOVA_DS_PID)
-    dir=$(value_of "$state/service.env" QOVA_DS_DIR)
-    end_service "$pid" "$dir"
-    case "$dir" in
-      /tmp/qova-dstest.*) rm -rf "$dir" ;;
-    esac
-    rm -f "$state/service.env"
+    with_state_lock "$2" stop_service "$2" "$(run_id "$PPID")"
     ;;
   restart)
     state=$2

@@ -7,6 +7,9 @@
 #                                               clock starts there (libfaketime) and runs on;
 #                                               QOVA_TEST_NOW overrides MOMENT
 #   pg-cluster.sh test-stop  STATE_DIR          stop it and remove its files
+#                                               Runs of one STATE_DIR at the same time (two ctest
+#                                               runs of a build tree) share its cluster: the
+#                                               last one to stop it stops it
 #   pg-cluster.sh local-start DB_DIR            persistent cluster with the demo database
 #   pg-cluster.sh local-stop
 #
@@ -20,6 +23,7 @@ set -euo pipefail
 
 PGBIN=${PGBIN:-/usr/lib/postgresql/15/bin}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$HERE/fixture-users.sh"
 LOCALE=ru_RU.UTF-8
 
 # The caller's libfaketime (the clock sweep preloads it into the whole ctest
@@ -27,11 +31,12 @@ LOCALE=ru_RU.UTF-8
 # (FAKETIME_SHARED) cannot open it and makes one of its own under its pid,
 # which fails when an earlier run left a root-owned one of that pid in
 # /dev/shm. The server's own clock is set by start_cluster.
+# The state folder's lock (fixture-users.sh) is not handed to the server.
 as_server_user() {
   if [ "$(id -u)" -eq 0 ]; then
-    env -u LD_PRELOAD -u FAKETIME_SHARED runuser -u postgres -- "$@"
+    env -u LD_PRELOAD -u FAKETIME_SHARED runuser -u postgres -- "$@" 9>&-
   else
-    env -u LD_PRELOAD -u FAKETIME_SHARED "$@"
+    env -u LD_PRELOAD -u FAKETIME_SHARED "$@" 9>&-
   fi
 }
 
@@ -83,39 +88,87 @@ start_cluster() {
     || { cat "$data/server.log"; exit 1; }
 }
 
-case "${1:-}" in
-  test-start)
-    state=$2; dbdir=$3; moment=${QOVA_TEST_NOW:-${4:-}}
-    ensure_locale
-    mkdir -p "$state"
-    [ -f "$state/cluster.env" ] && "$0" test-stop "$state" || true
-    data=$(mktemp -d /tmp/qova-pgtest.XXXXXX)
-    port=$(free_port)
-    # Messages in C keep the server's error texts stable for the tests.
-    init_cluster "$data" "$port" C
-    # Nothing of it outlives the run: no durability. No autovacuum either: its
-    # workers visit every test database in turn, and a database with a
-    # session on it can be neither copied nor put back (testing/PgTestDatabase).
-    start_cluster "$data" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off -c jit=off" \
-      "$moment"
-    bash "$dbdir/build-db.sh" 127.0.0.1 "$port" qova_template
-    cat >"$state/cluster.env" <<ENV
+# The template's sources and the clock: a run shares a running cluster only
+# if it would have built the same one.
+cluster_kind() { # cluster_kind DB_DIR MOMENT
+  local sources
+  sources=$(cd "$1" && find . -path ./tests -prune -o -type f -print0 | sort -z | xargs -0 sha1sum | sha1sum)
+  echo "${sources%% *} ${2// /_}"
+}
+
+# test_start STATE DB_DIR MOMENT RUN: a new cluster, or the one another run
+# of this state folder is still testing on.
+test_start() {
+  local state=$1 dbdir=$2 moment=$3 me=$4 kind others data port
+  ensure_locale
+  kind=$(cluster_kind "$dbdir" "$moment")
+  others=$(live_users "$state/cluster.users" "$me")
+  if [ -n "$others" ] && [ -f "$state/cluster.env" ]; then
+    data=$(sed -n 's/^QOVA_PG_DATA=//p' "$state/cluster.env")
+    if as_server_user "$PGBIN/pg_ctl" -D "$data" status >/dev/null 2>&1; then
+      if [ "$(sed -n 's/^QOVA_PG_KIND=//p' "$state/cluster.env")" != "$kind" ]; then
+        echo "pg-cluster: another test run of $state (pid ${others%% *}) tests on a cluster of other" \
+             "database sources or another clock; it is left running, wait for it to end" >&2
+        exit 1
+      fi
+      echo "$me" >>"$state/cluster.users"
+      echo "pg-cluster: test cluster of the running test run (pid ${others%% *}) in $data"
+      return 0
+    fi
+  fi
+  stop_cluster "$state"
+  data=$(mktemp -d /tmp/qova-pgtest.XXXXXX)
+  port=$(free_port)
+  # Messages in C keep the server's error texts stable for the tests.
+  init_cluster "$data" "$port" C
+  # Nothing of it outlives the run: no durability. No autovacuum either: its
+  # workers visit every test database in turn, and a database with a
+  # session on it can be neither copied nor put back (testing/PgTestDatabase).
+  start_cluster "$data" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off -c jit=off" \
+    "$moment"
+  bash "$dbdir/build-db.sh" 127.0.0.1 "$port" qova_template
+  cat >"$state/cluster.env" <<ENV
 PGHOST=127.0.0.1
 PGPORT=$port
 QOVA_TEMPLATE_DB=qova_template
 QOVA_PG_DATA=$data
+QOVA_PG_KIND=$kind
 ENV
-    echo "pg-cluster: test cluster on 127.0.0.1:$port ($data)"
+  echo "$me" >"$state/cluster.users"
+  echo "pg-cluster: test cluster on 127.0.0.1:$port ($data)"
+}
+
+# test_stop STATE RUN: RUN is done with the cluster; it stops when no other
+# run of the folder is testing on it.
+test_stop() {
+  local state=$1 me=$2 others
+  others=$(live_users "$state/cluster.users" "$me")
+  if [ -f "$state/cluster.env" ] && [ -n "$others" ]; then
+    echo "$others" >"$state/cluster.users"
+    return 0
+  fi
+  stop_cluster "$state"
+}
+
+# stop_cluster STATE: the folder's cluster stopped and its files removed.
+stop_cluster() {
+  local state=$1 data
+  [ -f "$state/cluster.env" ] || { rm -f "$state/cluster.users"; return 0; }
+  data=$(sed -n 's/^QOVA_PG_DATA=//p' "$state/cluster.env")
+  if [ -n "$data" ] && [ -d "$data" ]; then
+    as_server_user "$PGBIN/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
+    rm -rf "$data" "$data.initdb.log"
+  fi
+  rm -f "$state/cluster.env" "$state/cluster.users"
+}
+
+case "${1:-}" in
+  test-start)
+    state=$2; dbdir=$3; moment=${QOVA_TEST_NOW:-${4:-}}
+    with_state_lock "$state" test_start "$state" "$dbdir" "$moment" "$(run_id "$PPID")"
     ;;
   test-stop)
-    state=$2
-    [ -f "$state/cluster.env" ] || exit 0
-    data=$(sed -n 's/^QOVA_PG_DATA=//p' "$state/cluster.env")
-    if [ -n "$data" ] && [ -d "$data" ]; then
-      as_server_user "$PGBIN/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
-      rm -rf "$data" "$data.initdb.log"
-    fi
-    rm -f "$state/cluster.env"
+    with_state_lock "$2" test_stop "$2" "$(run_id "$PPID")"
     ;;
   local-start)
     dbdir=$2

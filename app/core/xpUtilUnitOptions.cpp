@@ -177,8 +177,11 @@ bool LessonDateAfterPeriodEnd(int weekId, int lessonId, const QString &kind)
                        xp::format(QStringLiteral("select date_add(w.wstart_date, cast((s.day_of_week - 1 - "
                                                  "coalesce(w.day_start,weekday(w.wstart_date))) || 'DAY' as interval)) HWDate "
                                                  "from %s s join qdm_schedule_variants v on v.sh_var_id = s.sh_var_id and "
-                                                 "s.sheid = %d join qdm_weeks w on w.sh_var_id = v.sh_var_id and "
-                                                 "w.week_id = %d"),
+                                                 "s.sheid = %d join qdm_weeks w on w.week_id = %d "
+                                                 // the week's variant is its study period's (the first one), else its own
+                                                 "left join lateral (select t.sh_var_id from term_weeks t where t.week_id = w.week_id "
+                                                 "order by t.trmid limit 1) tw on true "
+                                                 "where v.sh_var_id = coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id)"),
                                   {table, lessonId, weekId}));
     TDateTime end = 0;
     TDateTime lesson = 0;

@@ -29,6 +29,18 @@ bool isStretch(QLayoutItem *Item)
     return Item->spacerItem() && (Item->spacerItem()->expandingDirections() & Qt::Horizontal);
 }
 
+// Whether the item takes a place in its line: a hidden control does not, a
+// fixed spacing does.
+bool isPlaced(QLayoutItem *Item)
+{
+    return !isStretch(Item) && (!Item->isEmpty() || Item->spacerItem());
+}
+
+QSize placedSize(QLayoutItem *Item)
+{
+    return Item->sizeHint().expandedTo(Item->minimumSize()).boundedTo(Item->maximumSize());
+}
+
 } // namespace
 
 int WrappingRowLayout::arrange(const QRect &Rect, bool Apply) const
@@ -44,9 +56,9 @@ int WrappingRowLayout::arrange(const QRect &Rect, bool Apply) const
             stretchNext = true;
             continue;
         }
-        if (item->isEmpty() && !item->spacerItem())
+        if (!isPlaced(item))
             continue;
-        const QSize size = item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize());
+        const QSize size = placedSize(item);
         RowLine *line = &lines.back();
         const int needed = line->Entries.empty() ? size.width() : line->Width + gap + size.width();
         if (!line->Entries.empty() && needed > area.width()) {
@@ -60,13 +72,16 @@ int WrappingRowLayout::arrange(const QRect &Rect, bool Apply) const
         line->Height = qMax(line->Height, size.height());
         line->Entries.push_back({item, size, stretch(i)});
     }
+    // The height is what the placing below takes: the lines and the gaps
+    // between them.
     int y = area.top();
-    int used = 0;
+    bool first = true;
     for (const RowLine &line : lines) {
         if (line.Entries.empty())
             continue;
-        if (used > 0)
+        if (!first)
             y += gap;
+        first = false;
         if (Apply) {
             const int spare = qMax(0, area.width() - line.Width);
             int stretches = 0;
@@ -86,9 +101,8 @@ int WrappingRowLayout::arrange(const QRect &Rect, bool Apply) const
             }
         }
         y += line.Height;
-        used += line.Height;
     }
-    return used + margins.top() + margins.bottom();
+    return y - area.top() + margins.top() + margins.bottom();
 }
 
 int WrappingRowLayout::heightForWidth(int Width) const
@@ -111,16 +125,19 @@ QSize WrappingRowLayout::minimumSize() const
 
 QSize WrappingRowLayout::sizeHint() const
 {
+    // All in one line, as the placing lays them where the width allows.
     const int gap = qMax(0, spacing());
     int width = 0;
     int height = 0;
+    bool first = true;
     for (int i = 0; i < count(); ++i) {
         QLayoutItem *item = itemAt(i);
-        if (item->isEmpty() || isStretch(item))
+        if (!isPlaced(item))
             continue;
-        const QSize size = item->sizeHint();
-        width += (width > 0 ? gap : 0) + size.width();
+        const QSize size = placedSize(item);
+        width += (first ? 0 : gap) + size.width();
         height = qMax(height, size.height());
+        first = false;
     }
     return QSize(width, height).grownBy(contentsMargins());
 }

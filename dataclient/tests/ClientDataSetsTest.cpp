@@ -502,12 +502,12 @@ TEST_F(DataSets, AQueryIsReadOnlyAndKeepsOpenForTheSameSql)
 
     // A statement that carries a stored password form is logged with its literals masked.
     const QString form = QLatin1Char('*') + QString(40, QLatin1Char('A'));
+    const QString masked = QStringLiteral("qdmQuery select nothing_here from ds_people where note = '***'");
+    const int maskedBefore = logOccurrences(QStringLiteral("data"), masked);
     broken.SetSQL(QStringLiteral("select nothing_here from ds_people where note = '%1'").arg(form));
     EXPECT_NE(raisedBy([&] { broken.Open(); }), nullptr);
     EXPECT_EQ(logOccurrences(QStringLiteral("data"), form), 0);
-    EXPECT_EQ(logOccurrences(QStringLiteral("data"),
-                             QStringLiteral("qdmQuery select nothing_here from ds_people where note = '***'")),
-              1);
+    EXPECT_EQ(logOccurrences(QStringLiteral("data"), masked), maskedBefore + 1);
 }
 
 // ----- The field filter

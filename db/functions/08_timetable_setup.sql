@@ -30,8 +30,8 @@ BEGIN
   WITH vars AS (
     SELECT p_var AS sh_var_id WHERE p_mode IN (0, 1)
     UNION
-    SELECT coalesce(tw.sh_var_id, w.sh_var_id) FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
-     WHERE p_mode = 2 AND tw.trmid = p_term AND coalesce(tw.sh_var_id, w.sh_var_id) IS NOT NULL
+    SELECT coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id) FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
+     WHERE p_mode = 2 AND tw.trmid = p_term AND coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id) IS NOT NULL
   ), les AS (
     SELECT s.* FROM qdm_schedule s JOIN vars v ON v.sh_var_id = s.sh_var_id
   ), clash AS (
@@ -106,7 +106,7 @@ BEGIN
      WHERE v.sh_var_id = p_var;
     IF term_id IS NULL THEN
       SELECT min(tw.trmid) INTO term_id FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
-       WHERE coalesce(tw.sh_var_id, w.sh_var_id) = p_var;
+       WHERE coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id) = p_var;
     END IF;
   END IF;
   IF term_id IS NULL THEN
@@ -124,7 +124,7 @@ BEGIN
     SELECT s.gid, s.cid, count(*)::integer AS pairs
       FROM term_weeks tw
       JOIN qdm_weeks w ON w.week_id = tw.week_id
-      JOIN qdm_schedule s ON s.sh_var_id = coalesce(tw.sh_var_id, w.sh_var_id)
+      JOIN qdm_schedule s ON s.sh_var_id = coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id)
      WHERE tw.trmid = term_id AND (p_gid < 0 OR s.gid = p_gid)
        AND (p_var < 0 OR s.sh_var_id = p_var OR p_gid >= 0)
      GROUP BY s.gid, s.cid
@@ -637,3 +637,16 @@ BEGIN
    WHERE p_teacher = ANY (s.teacher_mid);
 END;
 $$ LANGUAGE plpgsql;
+
+-- The timetable variant of a week: its study period's (the first one when
+-- the week is in two), else the week's own.
+CREATE OR REPLACE FUNCTION qdm_week_variant(p_week integer)
+RETURNS integer
+LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id)
+    FROM qdm_weeks w
+    LEFT JOIN LATERAL (SELECT t.sh_var_id FROM term_weeks t WHERE t.week_id = w.week_id
+                        ORDER BY t.trmid LIMIT 1) tw ON true
+   WHERE w.week_id = p_week
+$$;

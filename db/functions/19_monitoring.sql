@@ -13,6 +13,7 @@ LANGUAGE plpgsql AS
 $$
 DECLARE
   n integer;
+  week_var integer := qdm_week_variant(p_week);
 BEGIN
   DROP TABLE IF EXISTS pg_temp.scheduleT;
   CREATE TEMPORARY TABLE scheduleT (
@@ -47,7 +48,7 @@ BEGIN
                                  roomnames, name1, coursename, course_alias, theme, event_alias, teachers, teachermids,
                                  roomids)
   SELECT s.gid, wg.year, wg.name, s.sheid, s.cid, lg.cid, s.day_of_week, p.starttime,
-         w.wstart_date + s.day_of_week - 1, s.period, w.week_id, w.sh_var_id,
+         w.wstart_date + s.day_of_week - 1, s.period, w.week_id, week_var,
          coalesce(et.full_day, false), 0, coalesce(s.hours, 2), s.gid, coalesce(s.xp_part, 0),
          coalesce(s.st_state_id, 0), coalesce(ss.state_color, 0),
          (SELECT string_agg(r.short_name, ',' ORDER BY u.ord)
@@ -58,7 +59,7 @@ BEGIN
             FROM unnest(s.teacher_mid) WITH ORDINALITY u(mid, ord) JOIN people pp ON pp.mid = u.mid),
          array_to_string(s.teacher_mid, ','), array_to_string(s.rid, ',')
     FROM qdm_weeks w
-    JOIN qdm_schedule s ON s.sh_var_id = w.sh_var_id
+    JOIN qdm_schedule s ON s.sh_var_id = week_var
     JOIN groupname lg ON lg.gid = s.gid
     JOIN pg_temp.qdm_week_groups wg ON wg.gid = s.gid
     LEFT JOIN periods p ON p.lid = s.period
@@ -75,7 +76,7 @@ BEGIN
   INSERT INTO pg_temp.scheduleT (gid, year, groupname, sheid, sh_cid, cid, day_of_week, starttime, lesson_date, period,
                                  week_id, sh_var_id, full_day, process_id, hours, gid1, name1, event_alias)
   SELECT DISTINCT ON (g.gid, d.day) g.gid, wg.year, wg.name, 0, 0, g.cid, d.day - w.wstart_date + 1, fp.starttime,
-         d.day, fp.lid, w.week_id, w.sh_var_id, true, pr.pid, 2, g.gid, wg.name, coalesce(pr.shortname, pr.name)
+         d.day, fp.lid, w.week_id, week_var, true, pr.pid, 2, g.gid, wg.name, coalesce(pr.shortname, pr.name)
     FROM qdm_weeks w
     CROSS JOIN LATERAL generate_series(w.wstart_date, w.wstart_date + 6, interval '1 day') gs(d)
     CROSS JOIN LATERAL (SELECT gs.d::date AS day) d
@@ -105,10 +106,10 @@ $$
 DECLARE
   n integer;
   y integer := p_year;
+  week_var integer := qdm_week_variant(p_week);
 BEGIN
   IF coalesce(y, 0) = 0 THEN
-    SELECT v.s_year_id INTO y FROM qdm_weeks w JOIN qdm_schedule_variants v ON v.sh_var_id = w.sh_var_id
-     WHERE w.week_id = p_week;
+    SELECT v.s_year_id INTO y FROM qdm_schedule_variants v WHERE v.sh_var_id = week_var;
   END IF;
   DROP TABLE IF EXISTS pg_temp.scheduleTP;
   CREATE TEMPORARY TABLE scheduleTP AS
@@ -126,7 +127,7 @@ BEGIN
             FROM unnest(s.teacher_mid) WITH ORDINALITY u(mid, ord) JOIN people pp ON pp.mid = u.mid) AS teachers,
          s.sheid
     FROM qdm_weeks w
-    JOIN qdm_schedule s ON s.sh_var_id = w.sh_var_id
+    JOIN qdm_schedule s ON s.sh_var_id = week_var
     JOIN groupname lg ON lg.gid = s.gid
     JOIN groupname mg ON mg.gid = coalesce(nullif(lg.owner_gid, 0), lg.gid)
     LEFT JOIN group_history gh ON gh.gid = mg.gid

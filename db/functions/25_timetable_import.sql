@@ -30,12 +30,12 @@ BEGIN
          rid = (SELECT array_agg(r.rid ORDER BY r.rid) FROM rooms r
                  WHERE coalesce(h.room, '') <> '' AND upper(btrim(r.short_name)) = upper(btrim(h.room))),
          teachermid = nullif(array_remove(h.teachermid, 0), '{}'),
-         sh_var_id = (SELECT w.sh_var_id FROM qdm_weeks w WHERE w.week_id = h.week_id);
+         sh_var_id = qdm_week_variant(h.week_id);
 
   INSERT INTO tmp_sh_weeks (week_name, err_descript, wstart_date)
   SELECT w.week_name, 'нет варианта расписания недели', w.wstart_date
     FROM qdm_weeks w
-   WHERE w.sh_var_id IS NULL AND w.week_id IN (SELECT h.week_id FROM HTML_Schedule h);
+   WHERE qdm_week_variant(w.week_id) IS NULL AND w.week_id IN (SELECT h.week_id FROM HTML_Schedule h);
 
   CREATE TEMPORARY TABLE IF NOT EXISTS tmp_import_errors (error text);
   INSERT INTO tmp_import_errors (error)

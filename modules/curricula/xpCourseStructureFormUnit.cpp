@@ -423,6 +423,8 @@ void TxpCourseStructureForm::SetAccess()
     if (FFullAccess)
         ReadOnly = false;
     btnArchive->setEnabled(!ReadOnly);
+    // A reader sees the description; typing into it would take the lock.
+    edtDesc->setReadOnly(ReadOnly);
 }
 
 void TxpCourseStructureForm::UpdateAccess()

@@ -4,6 +4,7 @@
 #include "DBGridEh.h"
 #include "ModuleSql.h"
 #include "TableEventsCatalogue.h"
+#include "WrappingRowLayout.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpAppUnit.h"
@@ -15,22 +16,25 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
-TcxComboBox *disciplinesFilter(QHBoxLayout *Row, const char *Name, const QString &Caption, int Width)
+TcxComboBox *disciplinesFilter(QBoxLayout *Row, const char *Name, const QString &Caption, int Width)
 {
-    QWidget *parent = Row->parentWidget();
-    auto *label = new QLabel(Caption, parent);
-    auto *c = new TcxComboBox(parent);
+    // The caption kept with its box where the row wraps.
+    auto *pair = new QWidget(Row->parentWidget());
+    auto *line = new QHBoxLayout(pair);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(Caption, pair);
+    auto *c = new TcxComboBox(pair);
     c->setObjectName(QString::fromLatin1(Name));
     c->setStyle(TComboBoxStyle::csDropDownList);
     c->setMinimumWidth(Width);
     c->loaded();
     label->setBuddy(c);
-    Row->addWidget(label);
-    Row->addWidget(c);
+    line->addWidget(label);
+    line->addWidget(c);
+    Row->addWidget(pair);
     return c;
 }
 
@@ -42,16 +46,15 @@ constexpr int kDisciplinesMaxMarked = 10;
 TDisciplinesLookForm::TDisciplinesLookForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
     setObjectName(QStringLiteral("DisciplinesLookForm"));
+    // Wide for the list's many columns, its filters in few lines; a
+    // narrower window wraps them further.
+    resize(1100, 520);
     auto *top = new QWidget(ClientArea());
     top->setObjectName(QStringLiteral("TopPanel"));
-    // The filters in one line, the module mark and the buttons in a second:
-    // together they are wider than the screen.
-    auto *lines = new QVBoxLayout(top);
-    lines->setContentsMargins(8, 4, 8, 4);
-    auto *row = new QHBoxLayout;
-    lines->addLayout(row);
-    auto *commands = new QHBoxLayout;
-    lines->addLayout(commands);
+    // The filters, the module mark and the buttons go on in a further line
+    // where the window is narrower than they are.
+    auto *row = new xp::WrappingRowLayout(top);
+    row->setContentsMargins(8, 4, 8, 4);
     if (auto *root = qobject_cast<QBoxLayout *>(ClientArea()->layout()))
         root->insertWidget(0, top);
     lbGroup = disciplinesFilter(row, "lbGroup", QStringLiteral("Группа  дисциплин"), 200);
@@ -60,21 +63,20 @@ TDisciplinesLookForm::TDisciplinesLookForm(QObject *Owner) : TxpLookForm(Owner, 
     cbStatus = disciplinesFilter(row, "cbStatus", QStringLiteral("Статус"), 100);
     cbStatus->addItems({QStringLiteral("Все"), QStringLiteral("Действует"), QStringLiteral("Архив")});
     cbStatus->setCurrentIndex(1);
-    row->addStretch(1);
     cbModule = new QCheckBox(QStringLiteral("Участвует в модуле"), top);
     cbModule->setObjectName(QStringLiteral("cbModule"));
-    commands->addWidget(cbModule);
+    row->addWidget(cbModule);
     NextButton = new TAdvGlowButton(top);
     NextButton->setObjectName(QStringLiteral("NextButton"));
     NextButton->setText(QStringLiteral("Обновить"));
     NextButton->setAutoDefault(false);
-    commands->addWidget(NextButton);
+    row->addWidget(NextButton);
     btnCloseCourses = new TAdvGlowButton(top);
     btnCloseCourses->setObjectName(QStringLiteral("btnCloseCourses"));
     btnCloseCourses->setText(QStringLiteral("Закрыть дисциплины"));
     btnCloseCourses->setAutoDefault(false);
-    commands->addWidget(btnCloseCourses);
-    commands->addStretch(1);
+    row->addWidget(btnCloseCourses);
+    row->addStretch(1);
     connect(NextButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("NextButtonClick"), [this] { NextButtonClick(); }); });
     connect(btnCloseCourses, &QPushButton::clicked, this,

@@ -326,21 +326,30 @@ void TSciencePlanEditForm::buildUi()
     auto *sheet = new QWidget(scroll);
     auto *sheetLayout = new QVBoxLayout(sheet);
     for (int s = 0; s < 7; ++s) {
-        auto *box = new QGroupBox(QString::fromUtf8(ApprovalSections[s].Caption), sheet);
+        // The sections' long titles wrap to the sheet's width: a group box's
+        // own title does not, and would make the sheet scroll sideways.
+        auto *box = new QGroupBox(sheet);
         auto *bl = new QGridLayout(box);
+        auto *title = new QLabel(QString::fromUtf8(ApprovalSections[s].Caption), box);
+        title->setWordWrap(true);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        bl->addWidget(title, 0, 0, 1, 2);
         if (s == 3) {
             auto *more = new QLabel(QStringLiteral("научных отчетов, сообщений, рецензий, отзывов и заключений, научное "
                                                    "руководство работой (консультирование) соискателей ученых степеней"),
                                     box);
             more->setWordWrap(true);
-            bl->addWidget(more, 0, 0, 1, 2);
+            bl->addWidget(more, 1, 0, 1, 2);
         }
         TcxDBMemo *memo = DBMemo(box, DataSource, qPrintable(QStringLiteral("mApproval%1").arg(s + 1)),
                                  ApprovalSections[s].Field);
         memo->setMinimumHeight(60);
+        title->setBuddy(memo);
         auto *button = smallButton(box, QStringLiteral("btnApprovalSheet%1").arg(s + 1), QStringLiteral("..."));
-        bl->addWidget(memo, 1, 0);
-        bl->addWidget(button, 1, 1, Qt::AlignTop);
+        bl->addWidget(memo, 2, 0);
+        bl->addWidget(button, 2, 1, Qt::AlignTop);
         ApprovalMemos << memo;
         ApprovalButtons << button;
         connect(button, &QPushButton::clicked, this,

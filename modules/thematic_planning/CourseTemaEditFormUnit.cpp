@@ -9,6 +9,7 @@
 #include "ThematicPlanningShared.h"
 #include "Variants.h"
 #include "VirtualStringTree.h"
+#include "WrappingRowLayout.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -127,39 +128,40 @@ void TCourseTemaEditForm::buildUi()
     auto *lessonsLayout = new QVBoxLayout(LessonsPage);
     LessonsBar = new QWidget(LessonsPage);
     LessonsBar->setObjectName(QStringLiteral("LessonsBar"));
-    // The page's buttons in two lines: in one they are wider than the screen.
-    auto *barLines = new QVBoxLayout(LessonsBar);
-    barLines->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QHBoxLayout;
-    barLines->addLayout(bar);
-    auto *numberingBar = new QHBoxLayout;
-    barLines->addLayout(numberingBar);
+    // The page's buttons go on in further lines where the window is narrower
+    // than they are.
+    auto *bar = new xp::WrappingRowLayout(LessonsBar);
+    bar->setContentsMargins(0, 0, 0, 0);
     UpButton = tp::glowButton(LessonsBar, bar, "UpButton", QStringLiteral("Переместить вверх"));
     DownButton = tp::glowButton(LessonsBar, bar, "DownButton", QStringLiteral("Переместить вниз"));
     EditButton = tp::glowButton(LessonsBar, bar, "EditButton", QStringLiteral("Редактировать занятие"));
     SplitButton = tp::glowButton(LessonsBar, bar, "SplitButton", QStringLiteral("Сформировать список занятий"));
     DeleteButton = tp::glowButton(LessonsBar, bar, "DeleteButton", QStringLiteral("Очистить список занятий"));
-    bar->addWidget(new QLabel(QStringLiteral("дл. занятия"), LessonsBar));
-    SplitValue = new TcxComboBox(LessonsBar);
+    // The lesson length with its captions, kept together.
+    auto *split = new QWidget(LessonsBar);
+    auto *splitRow = new QHBoxLayout(split);
+    splitRow->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(split);
+    splitRow->addWidget(new QLabel(QStringLiteral("дл. занятия"), split));
+    SplitValue = new TcxComboBox(split);
     SplitValue->setObjectName(QStringLiteral("SplitValue"));
     SplitValue->setEditable(true);
     SplitValue->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("8")});
     SplitValue->setCurrentIndex(1);
-    bar->addWidget(SplitValue);
-    bar->addWidget(new QLabel(QStringLiteral("часа"), LessonsBar));
-    bar->addStretch(1);
+    splitRow->addWidget(SplitValue);
+    splitRow->addWidget(new QLabel(QStringLiteral("часа"), split));
     cbOneNumber = new QCheckBox(QStringLiteral("Один номер для 4,6 ч."), LessonsBar);
     cbOneNumber->setObjectName(QStringLiteral("cbOneNumber"));
-    numberingBar->addWidget(cbOneNumber);
-    ReNumberingButton = tp::glowButton(LessonsBar, numberingBar, "ReNumberingButton", QStringLiteral("Перенумерация"));
-    FillProgram = tp::glowButton(LessonsBar, numberingBar, "FillProgram", QStringLiteral("Распределить по занятиям"));
-    UpdateControl = tp::glowButton(LessonsBar, numberingBar, "UpdateControl", QStringLiteral("Обновить форму промежуточного контроля"));
+    bar->addWidget(cbOneNumber);
+    ReNumberingButton = tp::glowButton(LessonsBar, bar, "ReNumberingButton", QStringLiteral("Перенумерация"));
+    FillProgram = tp::glowButton(LessonsBar, bar, "FillProgram", QStringLiteral("Распределить по занятиям"));
+    UpdateControl = tp::glowButton(LessonsBar, bar, "UpdateControl", QStringLiteral("Обновить форму промежуточного контроля"));
     cxEndToEndNumbering = new QCheckBox(QStringLiteral("Сквозная нумерация"), LessonsBar);
     cxEndToEndNumbering->setObjectName(QStringLiteral("cxEndToEndNumbering"));
     cxEndToEndNumbering->setChecked(true);
-    numberingBar->addWidget(cxEndToEndNumbering);
-    bShowNumbering = tp::glowButton(LessonsBar, numberingBar, "bShowNumbering", QStringLiteral("Нумерация"));
-    numberingBar->addStretch(1);
+    bar->addWidget(cxEndToEndNumbering);
+    bShowNumbering = tp::glowButton(LessonsBar, bar, "bShowNumbering", QStringLiteral("Нумерация"));
+    bar->addStretch(1);
     lessonsLayout->addWidget(LessonsBar);
 
     pNumbering = new QWidget(LessonsPage);

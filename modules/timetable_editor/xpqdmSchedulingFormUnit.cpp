@@ -1068,7 +1068,8 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
     }
 
     ReleaseVariantLock();
-    const bool locked = LockCurrentSelection();
+    // A viewer takes no lock: an editor opening the variant meanwhile keeps it.
+    const bool locked = !RightsReadOnly && LockCurrentSelection();
     setEditState(!locked);
     ColorSelect_cxCheckBox->setChecked(false);
     if (!ReadOnly) {

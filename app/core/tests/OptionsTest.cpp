@@ -121,6 +121,7 @@ protected:
             "create temporary table qdm_weeks (week_id int, sh_var_id int, wstart_date date, day_start int);"
             "create temporary table qdm_schedule (sheid int, sh_var_id int, day_of_week int);"
             "create temporary table qdm_schedule_students (sheid int, sh_var_id int, day_of_week int);"
+            "create temporary table term_weeks (week_id int, trmid int, sh_var_id int);"
             "insert into qdm_schedule_variants values (1);"
             // The week of Monday 2024-03-11; lesson 10 on its Wednesday, 11 on its Friday.
             "insert into qdm_weeks values (100, 1, '2024-03-11', null);"
@@ -144,6 +145,35 @@ TEST_F(Lessons, ComparesWithTheClosedPeriodEnd)
     EXPECT_TRUE(LessonDateAfterPeriodEnd(100, 999, QStringLiteral("S")));
     SetOption(QStringLiteral("educ_periodend"), QStringLiteral("когда-то"));
     EXPECT_TRUE(LessonDateAfterPeriodEnd(100, 10, QStringLiteral("S")));
+}
+
+// The week's study period on a variant of its own: the week's lessons are
+// that variant's; a variant of 0 there is none, the week's own counts.
+TEST_F(Lessons, TheWeekOfAStudyPeriodTakesThatPeriodsVariant)
+{
+    dm().ExecuteSQL(QStringLiteral("insert into qdm_schedule_variants values (2);"
+                                   "insert into qdm_schedule values (30, 2, 3);"
+                                   "insert into term_weeks values (100, 7, 2), (100, 8, 1);"));
+    SetOption(QStringLiteral("educ_periodend"), QStringLiteral("13.03.2024"));
+    const struct
+    {
+        const char *periodVariant;
+        int lesson;
+        bool after;
+    } cases[] = {
+        // Wednesday the 13th: not after the end. The week's own lesson of
+        // that day is no lesson of the week: after, as an unknown one.
+        {"2", 30, false},
+        {"2", 10, true},
+        {"0", 10, false},
+        {"0", 30, true},
+        {"null", 10, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.periodVariant) + " / " + std::to_string(c.lesson));
+        dm().ExecuteSQL(QStringLiteral("update term_weeks set sh_var_id = %1 where trmid = 7").arg(QLatin1String(c.periodVariant)));
+        EXPECT_EQ(LessonDateAfterPeriodEnd(100, c.lesson, QStringLiteral("S")), c.after);
+    }
 }
 
 TEST_F(Options, FindTermForDate)

@@ -997,6 +997,34 @@ TEST_F(CourseStructureForm, EachRefusedDeletionShowsItsListOnYes)
 }
 
 // Ctrl+V typed in the tree adds the pieces; in a read-only form nothing.
+// A reader may look at a description but not type into it: leaving the box
+// neither takes the structure's lock nor reports another client's.
+TEST_F(CourseStructureForm, AReaderTypingInTheDescriptionTakesNoLock)
+{
+    auto holder = otherClient();
+    holder->AddLock(QStringLiteral("organizations"), QStringLiteral("oid"), 205);
+    m_access.Fallback = QStringLiteral("Чтение");
+    TxpCourseStructureForm *f = open(205);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(f->ReadOnly);
+    ASSERT_EQ(f->TopLevelCount(), 2);
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(1));
+    const QString before = f->edtDesc->toPlainText();
+    ASSERT_TRUE(f->edtDesc->isEnabled());
+    f->edtDesc->setFocus();
+    QTest::keyClicks(f->edtDesc, QStringLiteral("new"));
+    f->Grid->setFocus();
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(0));
+    EXPECT_FALSE(f->FModified);
+    f->Grid->setCurrentItem(f->Grid->topLevelItem(1));
+    EXPECT_EQ(f->edtDesc->toPlainText(), before);
+    for (const xp::testing::DialogCall &c : m_dialogs.calls())
+        EXPECT_NE(c.operation, QStringLiteral("ShowWarning")) << c.texts.value(0).toStdString();
+    holder->RemoveLock(QStringLiteral("organizations"), QStringLiteral("oid"), 205);
+}
+
 TEST_F(CourseStructureForm, CtrlVInTheTreeAddsThePieces)
 {
     TxpCourseStructureForm *f = open(203);

@@ -325,12 +325,21 @@ TEST_F(SmallDialogs, AReadOnlyPlansProposalIsOnlyShown)
 class Picker : public SmallDialogs
 {
 protected:
+    // The picker as the staff file asks the module for it: by its name, with
+    // the keys to leave out.
+    void create(const QString &ids)
+    {
+        xp::TFormRequest request;
+        request.Name = QStringLiteral("TSelectMetaCourseToCourseForm");
+        request.Ids = ids;
+        form.reset(qobject_cast<TSelectMetaCourseToCourseForm *>(m_modules.CreateForm(request)));
+        ASSERT_TRUE(form);
+        grid = form->Grid;
+    }
     void show(const QString &ids)
     {
-        form = std::make_unique<TSelectMetaCourseToCourseForm>();
-        form->CourseIds = ids;
+        create(ids);
         form->show();
-        grid = form->Grid;
     }
     // The search text typed over the box's content.
     void typeFind(const QString &Text)
@@ -366,41 +375,46 @@ protected:
 
 TEST_F(Picker, EveryHeadAndActiveDisciplineAndTheTicksOfDirectChildren)
 {
-    show(QString());
-    QStringList heads;
-    for (PVirtualNode n : grid->Children(nullptr))
-        heads << grid->Text(n, 1) + u'/' + QString::number(grid->ChildCount(n));
-    EXPECT_EQ(heads.join(u' '), QStringLiteral("Архивная/0 Связь/2 Тактика/2"));
-    PVirtualNode tactics = head("Тактика");
-    EXPECT_EQ(grid->Text(tactics, 0), QStringLiteral("ТК-01"));
-    EXPECT_EQ(grid->Text(tactics->child(0), 1), QStringLiteral("ТАКТИКА общая"));
-    EXPECT_EQ(grid->Text(tactics->child(0), 2), QStringLiteral("КТ, Кафедра связи"));
-    EXPECT_EQ(mRec(tactics)->Cid, -1);
-    EXPECT_EQ(grid->CheckType(tactics), TCheckType::ctCheckBox);
-    EXPECT_GE(grid->NodeHeight(tactics), grid->DefaultNodeHeight);
-    EXPECT_EQ(grid->NodeHeight(tactics->child(0)),
-              qMax(grid->DefaultNodeHeight, grid->ComputeCellTextHeight(tactics->child(0), 2) + 4));
-
-    // Nothing ticked.
-    {
-        xp::testing::ModalDriver driver;
-        driver.press(QStringLiteral("Ок"));
+    create(QString());
+    // Opened modally as its opener opens it; the user works it meanwhile.
+    xp::testing::ModalDriver driver;
+    driver.then([&](QWidget *w) {
+        ASSERT_EQ(w, form.get());
+        QStringList heads;
+        for (PVirtualNode n : grid->Children(nullptr))
+            heads << grid->Text(n, 1) + u'/' + QString::number(grid->ChildCount(n));
+        EXPECT_EQ(heads.join(u' '), QStringLiteral("Архивная/0 Связь/2 Тактика/2"));
+        PVirtualNode tactics = head("Тактика");
+        ASSERT_TRUE(tactics);
+        EXPECT_EQ(grid->Text(tactics, 0), QStringLiteral("ТК-01"));
+        EXPECT_EQ(grid->Text(tactics->child(0), 1), QStringLiteral("ТАКТИКА общая"));
+        EXPECT_EQ(grid->Text(tactics->child(0), 2), QStringLiteral("КТ, Кафедра связи"));
+        EXPECT_EQ(mRec(tactics)->Cid, -1);
+        EXPECT_EQ(grid->CheckType(tactics), TCheckType::ctCheckBox);
+        EXPECT_GE(grid->NodeHeight(tactics), grid->DefaultNodeHeight);
+        EXPECT_EQ(grid->NodeHeight(tactics->child(0)),
+                  qMax(grid->DefaultNodeHeight, grid->ComputeCellTextHeight(tactics->child(0), 2) + 4));
+        // Nothing ticked: the box, answered by the driver's next step.
         QTest::mouseClick(form->SelectButton, Qt::LeftButton);
-        ASSERT_EQ(driver.seen().size(), 1);
-        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Ничего не выбрано"));
-        EXPECT_FALSE(form->Selected);
-    }
-    // A head without children adds nothing.
-    EXPECT_TRUE(tick(head("Архивная")));
-    EXPECT_EQ(form->CollectChoice(), QString());
-    EXPECT_TRUE(tick(tactics));
-    EXPECT_TRUE(grid->Checked(tactics->child(1)));
-    EXPECT_TRUE(tick(tactics->child(0)));
-    EXPECT_TRUE(grid->Checked(tactics)) << "a child never changes its head";
-    QTest::mouseClick(form->SelectButton, Qt::LeftButton);
-    EXPECT_TRUE(form->Selected);
-    EXPECT_EQ(form->CourseIds, QStringLiteral("4932"));
-    EXPECT_EQ(form->ModalResult(), mrOk);
+        ASSERT_EQ(driver.seen().size(), 2);
+        EXPECT_EQ(driver.seen()[1].text, QStringLiteral("Ничего не выбрано"));
+        EXPECT_FALSE(form->property("Selected").toBool());
+        EXPECT_TRUE(form->isVisible());
+        // A head without children adds nothing.
+        EXPECT_TRUE(tick(head("Архивная")));
+        EXPECT_EQ(form->CollectChoice(), QString());
+        EXPECT_TRUE(tick(tactics));
+        EXPECT_TRUE(grid->Checked(tactics->child(1)));
+        EXPECT_TRUE(tick(tactics->child(0)));
+        EXPECT_TRUE(grid->Checked(tactics)) << "a child never changes its head";
+        QTest::mouseClick(form->SelectButton, Qt::LeftButton);
+    });
+    driver.press(QStringLiteral("Ок"));
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_EQ(driver.pending(), 0);
+    // What the opener reads.
+    EXPECT_TRUE(form->property("Selected").toBool());
+    EXPECT_EQ(form->property("CourseIds").toString(), QStringLiteral("4932"));
 }
 
 TEST_F(Picker, TheCallersKeysAreLeftOutAsIntegers)

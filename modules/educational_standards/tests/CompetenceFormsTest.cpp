@@ -32,13 +32,63 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
 void registerEducationalStandardsModule(xp::TModuleRegistry &Registry);
 
 namespace {
+
+// What the driver met, busy windows left out: a box's text, another
+// window's title (its class name with ByClass).
+QStringList met(const xp::testing::ModalDriver &Driver, bool ByClass = false)
+{
+    QStringList seen;
+    for (const xp::testing::ModalSeen &m : Driver.seen())
+        if (!m.className.endsWith(QLatin1String("TxpFindIndicatorForm")))
+            seen << (m.icon >= 0 ? m.text : ByClass ? m.className : m.title);
+    return seen;
+}
+
+// The standard's form waits for the competence form it opens without making
+// it modal, so no modal driver meets it: each one is handed to Act once shown,
+// from the event loop its opener waits in, and closed if it stays.
+class CompetenceFormShown : public QObject
+{
+public:
+    explicit CompetenceFormShown(std::function<void(TxpCompCodesEditForm *)> Act) : m_act(std::move(Act))
+    {
+        if (m_act)
+            qApp->installEventFilter(this);
+    }
+    ~CompetenceFormShown() override { qApp->removeEventFilter(this); }
+    QStringList Met;
+
+protected:
+    bool eventFilter(QObject *Target, QEvent *Event) override
+    {
+        auto *form = Event->type() == QEvent::Show ? qobject_cast<TxpCompCodesEditForm *>(Target) : nullptr;
+        if (form && !m_met.contains(QPointer<QObject>(form))) {
+            m_met << form;
+            Met << QStringLiteral("TxpCompCodesEditForm");
+            QMetaObject::invokeMethod(
+                form,
+                [this, form] {
+                    m_act(form);
+                    if (form->isVisible()) {
+                        form->CloseWithoutQuestion = true;
+                        form->close();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(TxpCompCodesEditForm *)> m_act;
+    QList<QPointer<QObject>> m_met;
+};
 
 const char *const kCompetenceSql = R"SQL(
 INSERT INTO meta_course (id, name, shortname, status) VALUES
@@ -126,25 +176,16 @@ protected:
         EXPECT_TRUE(raw->ShowIfUnlocked());
         return raw;
     }
-    // Every message box met while Action runs, "caption: text", each confirmed.
-    static QStringList boxes(const std::function<void()> &Action)
+    // Runs Action under the modal driver with Expected message boxes, each
+    // confirmed with "Ок"; a box more or fewer fails the case.
+    static void expectBoxes(const std::function<void()> &Action, const QStringList &Expected)
     {
-        QStringList seen;
-        QList<QPointer<QMessageBox>> met;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || met.contains(QPointer<QMessageBox>(box)))
-                return;
-            met << box;
-            seen << box->text();
-            if (!box->buttons().isEmpty())
-                box->buttons().first()->click();
-        });
-        timer.start();
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        for (qsizetype i = 0; i < Expected.size(); ++i)
+            driver.press(QStringLiteral("Ок"));
         Action();
-        return seen;
+        EXPECT_EQ(met(driver), Expected);
     }
     // The tree, depth first: level, name, short name, check, status.
     static QStringList tree(TcxTreeList *Grid, TcxTreeListColumn *Name, TcxTreeListColumn *Short, TcxTreeListColumn *Ok,
@@ -203,34 +244,22 @@ protected:
         xp::testing::showPageOf(f->CoursesGrid);
         ASSERT_TRUE(xp::testing::clickCell(f->CoursesGrid, f->OkColumn, n)) << Text.toStdString();
     }
-    // Runs Action; the indicator forms met go to OnForm and are closed,
-    // the message boxes are confirmed; returns the boxes' texts.
-    static QStringList modals(const std::function<void()> &Action, const std::function<void(TxpCompIndicatorForm *)> &OnForm)
+    // Runs Action under the modal driver: the one window it opens is an
+    // indicator form, handed to OnForm and closed if it stays.
+    static void indicatorForm(const std::function<void()> &Action, const std::function<void(TxpCompIndicatorForm *)> &OnForm)
     {
-        QStringList seen;
-        QList<QPointer<QWidget>> met;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || met.contains(QPointer<QWidget>(w)))
-                return;
-            met << w;
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                seen << box->text();
-                if (!box->buttons().isEmpty())
-                    box->buttons().first()->click();
-            } else if (auto *form = qobject_cast<TxpCompIndicatorForm *>(w)) {
-                OnForm(form);
-                if (form->isVisible()) {
-                    form->CloseWithoutQuestion = true;
-                    form->close();
-                }
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *form = qobject_cast<TxpCompIndicatorForm *>(w);
+            ASSERT_TRUE(form) << w->metaObject()->className();
+            OnForm(form);
+            if (form->isVisible()) {
+                form->CloseWithoutQuestion = true;
+                form->close();
             }
         });
-        timer.start();
         Action();
-        return seen;
     }
     static QStringList tree(TxpCompIndicatorForm *f)
     {
@@ -330,7 +359,7 @@ TEST_F(CompetenceForms, TheIndicatorFormRefusesAnEmptyCodeOrName)
         f->cxDBEdtCompetCode->setText(QString::fromUtf8(c.Code));
         f->cxDBStudyResMemo->setPlainText(QString::fromUtf8(c.Name));
         const QString stored = scalar(QStringLiteral("select count(*) from competence_indicators"));
-        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{QString::fromUtf8(c.Message)});
+        expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {QString::fromUtf8(c.Message)});
         EXPECT_FALSE(f->LastSaveOK);
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
@@ -348,7 +377,7 @@ TEST_F(CompetenceForms, SavingAnIndicatorStoresItsCompetenceTextsAndLinks)
     f->cxDBExpMemo->setPlainText(QStringLiteral("работы на радиостанции"));
     click(f, QStringLiteral("Военная связь"));
     click(f, QStringLiteral("Тактика"));
-    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{});
+    expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {});
     const qint32 id = qint32(xp::varToInt64(f->ID));
     ASSERT_GT(id, 0);
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', compet_code_id, code, name, know, experience) from competence_indicators where id = %1").arg(id)),
@@ -362,7 +391,7 @@ TEST_F(CompetenceForms, SavingAnIndicatorStoresItsCompetenceTextsAndLinks)
     TxpCompIndicatorForm *g = indicator(id, QStringLiteral("0,14801,14802"), QStringLiteral("0"));
     ASSERT_TRUE(g);
     click(g, QStringLiteral("Связь"));
-    EXPECT_EQ(boxes([g] { QTest::mouseClick(g->SaveButton, Qt::LeftButton); }), QStringList{});
+    expectBoxes([g] { QTest::mouseClick(g->SaveButton, Qt::LeftButton); }, {});
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(meta_course_id::text, ',') from competence_indicator_meta_courses "
                                     "where competence_indicator_id = %1").arg(id)),
               QStringLiteral("14801"));
@@ -384,7 +413,7 @@ TEST_F(CompetenceForms, TheCompetenceTreeOpensTheIndicatorFormWithTheCompetenceA
     EXPECT_EQ(f->CoursesGrid->GetFirstNode(), nullptr);
     f->cxDBEdtCompetCode->setText(QStringLiteral("ИД-3 ОПК-12"));
     f->cxDBStudyResMemo->setPlainText(QStringLiteral("Планирует связь"));
-    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{});
+    expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {});
     EXPECT_EQ(scalar(QStringLiteral("select compet_code_id from competence_indicators where code = 'ИД-3 ОПК-12'")), QStringLiteral("14821"));
 }
 
@@ -480,23 +509,12 @@ TEST_F(CompetenceForms, TheWorkProgrammeButtonPicksAProgrammeOfTheCheckedDiscipl
     // A checked course and a checked discipline offer their programmes; an unchecked row nothing.
     for (const TCase &c : {TCase{"Общая тактика", true}, TCase{"Тактика", true}, TCase{"Связь", false}}) {
         focusRow(f->CoursesGrid, f->CoursesColumn, row(f->CoursesGrid, f->CoursesColumn, QString::fromUtf8(c.Row)));
-        QStringList met;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (auto *picker = qobject_cast<TxpLookupForm *>(w); picker && picker->isVisible() && met.isEmpty()) {
-                met << picker->windowTitle();
-                picker->close();
-            } else if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                met << box->text();
-                box->close();
-            }
-        });
-        timer.start();
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        if (c.Picker)
+            driver.closeWindow();
         QTest::mouseClick(f->ProgramResultButton, Qt::LeftButton);
-        timer.stop();
-        EXPECT_EQ(met, c.Picker ? QStringList{QStringLiteral("Рабочие программы")} : QStringList{}) << c.Row;
+        EXPECT_EQ(met(driver), c.Picker ? QStringList{QStringLiteral("Рабочие программы")} : QStringList{}) << c.Row;
     }
 }
 
@@ -525,14 +543,13 @@ TEST_F(CompetenceForms, TheCompetenceFormRefusesInTheOrderOfItsChecks)
             pickLinks(f, {QStringLiteral("1132")});
         EXPECT_EQ(f->LinkList, QString::fromUtf8(c.Links));
         const QString stored = scalar(QStringLiteral("select count(*) from competence_codes"));
-        const QStringList seen = boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); });
+        expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); },
+                    c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList{});
         if (c.Message) {
-            EXPECT_EQ(seen, QStringList{QString::fromUtf8(c.Message)});
             EXPECT_FALSE(f->LastSaveOK);
             EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes")), stored);
         } else {
-            EXPECT_EQ(seen, QStringList{});
             EXPECT_TRUE(f->LastSaveOK);
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes")).toInt(), stored.toInt() + 1);
             db().errorOf(QStringLiteral("delete from competence_codes where compet_code_id = %1").arg(xp::varToInt64(f->ID)));
@@ -555,7 +572,7 @@ TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
     // A discipline without course rows brings its courses when checked.
     click(f, QStringLiteral("Связь"));
     click(f, QStringLiteral("Военная связь"));
-    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{});
+    expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {});
     const qint32 id = qint32(xp::varToInt64(f->ID));
     ASSERT_GT(id, 0);
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', compet_code, study_result, be_able, know is null, have is null, "
@@ -573,7 +590,7 @@ TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
     pickLinks(g, {QStringLiteral("Программа Б")});
     EXPECT_EQ(g->LinkList, QStringLiteral("14861"));
     click(g, QStringLiteral("Связь"));
-    EXPECT_EQ(boxes([g] { QTest::mouseClick(g->SaveButton, Qt::LeftButton); }), QStringList{});
+    expectBoxes([g] { QTest::mouseClick(g->SaveButton, Qt::LeftButton); }, {});
     EXPECT_EQ(scalar(QStringLiteral("select array_to_string(link_fgos, ',') from competence_codes where compet_code_id = %1").arg(id)),
               QStringLiteral("14861"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes_meta_courses where competence_code_id = %1").arg(id)), QStringLiteral("0"));
@@ -643,7 +660,7 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
         TxpCompCodesEditForm *f = competence(c.Id);
         ASSERT_TRUE(f);
         QString proposed;
-        modals([f] { QTest::mouseClick(f->AddIndicator, Qt::LeftButton); }, [&](TxpCompIndicatorForm *I) { proposed = I->cxDBEdtCompetCode->text(); });
+        indicatorForm([f] { QTest::mouseClick(f->AddIndicator, Qt::LeftButton); }, [&](TxpCompIndicatorForm *I) { proposed = I->cxDBEdtCompetCode->text(); });
         EXPECT_EQ(proposed, QString::fromUtf8(c.Proposed));
         EXPECT_LE(proposed.size(), 25);
         f->CloseWithoutQuestion = true;
@@ -652,7 +669,7 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
     // A new indicator saved in its form joins the list.
     TxpCompCodesEditForm *f = competence(14821);
     ASSERT_TRUE(f);
-    modals([f] { QTest::mouseClick(f->AddIndicator, Qt::LeftButton); },
+    indicatorForm([f] { QTest::mouseClick(f->AddIndicator, Qt::LeftButton); },
            [](TxpCompIndicatorForm *I) {
                EXPECT_EQ(I->CompetCodeId, 14821);
                I->cxDBStudyResMemo->setPlainText(QStringLiteral("Проверяет связь"));
@@ -670,7 +687,7 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where id = 14831")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicator_meta_courses where competence_indicator_id = 14831")),
               QStringLiteral("0"));
-    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveAndReloadButton, Qt::LeftButton); }), QStringList{});
+    expectBoxes([f] { QTest::mouseClick(f->SaveAndReloadButton, Qt::LeftButton); }, {});
     EXPECT_EQ(f->IndicatorsTag, 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where compet_code_id = 14821")), QStringLiteral("3"));
     // The kept indicators keep their code and name, each in its own column.
@@ -763,44 +780,20 @@ protected:
                 return n;
         return nullptr;
     }
-    // Runs Action; message boxes are answered with the button Caption (the
-    // first one when empty) and noted; a competence form met goes to OnForm.
-    static QStringList answer(const std::function<void()> &Action, const QString &Caption,
+    // Runs Action under the modal driver: a message box it opens is
+    // answered with Press; with OnForm the competence form it opens is
+    // handed to OnForm once shown and closed if it stays. What was met: a
+    // box's text, a form's class name.
+    static QStringList answer(const std::function<void()> &Action, const QString &Press,
                               const std::function<void(TxpCompCodesEditForm *)> &OnForm = {})
     {
-        QStringList seen;
-        QList<QPointer<QWidget>> met;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-                box && box->isVisible() && !met.contains(QPointer<QWidget>(box))) {
-                met << box;
-                seen << box->text();
-                QAbstractButton *chosen = box->buttons().isEmpty() ? nullptr : box->buttons().first();
-                for (QAbstractButton *b : box->buttons())
-                    if (!Caption.isEmpty() && b->text().remove(u'&') == Caption)
-                        chosen = b;
-                if (chosen)
-                    chosen->click();
-                return;
-            }
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *form = qobject_cast<TxpCompCodesEditForm *>(w);
-                    form && form->isVisible() && !met.contains(QPointer<QWidget>(form))) {
-                    met << form;
-                    seen << QStringLiteral("TxpCompCodesEditForm");
-                    if (OnForm)
-                        OnForm(form);
-                    if (form->isVisible()) {
-                        form->CloseWithoutQuestion = true;
-                        form->close();
-                    }
-                }
-        });
-        timer.start();
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        if (!Press.isEmpty())
+            driver.press(Press);
+        CompetenceFormShown shown(OnForm);
         Action();
-        return seen;
+        return shown.Met + met(driver, true);
     }
 
     xp::TModuleRegistry m_modules;
@@ -861,7 +854,7 @@ TEST_F(StandardCompetences, DeletingRemovesTheStandardFromTheLinksOrTheLastLinke
     for (const TCase &c : {TCase{"УК-2", "Нет", 14912, "14901,14904"}, TCase{"УК-2", "Да", 14912, "14904"},
                            TCase{"УК-10", "Да", 14911, ""}}) {
         focusRow(f->CompetenceGridA, f->colCompACode, nodeOf(f->CompetenceGridA, f->colCompACode, QString::fromUtf8(c.Code)));
-        EXPECT_EQ(answer([f] { f->DeleteCompetenceAButton->click(); }, QString::fromUtf8(c.Answer)),
+        EXPECT_EQ(answer([f] { QTest::mouseClick(f->DeleteCompetenceAButton, Qt::LeftButton); }, QString::fromUtf8(c.Answer)),
                   QStringList{QStringLiteral("Удалить компетенцию?")});
         EXPECT_EQ(scalar(QStringLiteral("select coalesce(array_to_string(link_fgos, ','), '-') from competence_codes where compet_code_id = %1")
                              .arg(c.Id)),
@@ -875,7 +868,7 @@ TEST_F(StandardCompetences, AddingProposesTheCodeAndLinksTheStandard)
     TxpFGOS_WPOEditForm *f = open(14901);
     ASSERT_TRUE(f);
     bool closedWhileWaiting = false;
-    const QStringList seen = answer([f] { f->AddCompetenceAButton->click(); }, QString(), [&](TxpCompCodesEditForm *C) {
+    const QStringList seen = answer([f] { QTest::mouseClick(f->AddCompetenceAButton, Qt::LeftButton); }, QString(), [&](TxpCompCodesEditForm *C) {
         EXPECT_EQ(C->cxDBEdtCompetCode->text(), QStringLiteral("УК-11"));
         EXPECT_EQ(C->LinkList, QStringLiteral("14901"));
         EXPECT_EQ(C->cbCodeType->currentText(), QStringLiteral("ФГОС"));
@@ -901,7 +894,7 @@ TEST_F(StandardCompetences, AddingProposesTheCodeAndLinksTheStandard)
     // Editing opens the focused competence with the same locks.
     focusRow(f->CompetenceGridB, f->colCompBCode, f->CompetenceGridB->GetFirstNode());
     QVariant id;
-    answer([f] { f->EditCompetenceBButton->click(); }, QString(), [&](TxpCompCodesEditForm *C) {
+    answer([f] { QTest::mouseClick(f->EditCompetenceBButton, Qt::LeftButton); }, QString(), [&](TxpCompCodesEditForm *C) {
         id = C->ID;
         EXPECT_FALSE(C->cbDomainFeature->isEnabled());
         EXPECT_FALSE(C->qdmButtonEdit1->isEnabled());
@@ -913,7 +906,8 @@ TEST_F(StandardCompetences, AnUnsavedStandardTakesNoCompetence)
 {
     TxpFGOS_WPOEditForm *f = open(0);
     ASSERT_TRUE(f);
-    EXPECT_EQ(answer([f] { f->AddCompetenceButtonClick(f->AddCompetenceAButton); }, QString()), QStringList{QStringLiteral("Необходимо сначала сохранить ФГОС")});
+    EXPECT_EQ(answer([f] { QTest::mouseClick(f->AddCompetenceAButton, Qt::LeftButton); }, QStringLiteral("Ок")),
+              QStringList{QStringLiteral("Необходимо сначала сохранить ФГОС")});
 }
 
 } // namespace

@@ -162,21 +162,19 @@ protected:
         QCoreApplication::processEvents();
         return m_form.get();
     }
+    // The item of that key clicked in the box's opened list.
     static void choose(TcxComboBox *Box, qint32 Key)
     {
         for (int i = 0; i < Box->count(); ++i)
             if (Box->itemData(i).toInt() == Key) {
-                Box->setCurrentIndex(i);
+                ASSERT_EQ(Box->findText(Box->itemText(i)), i) << "two items read " << Box->itemText(i).toStdString();
+                xp::testing::clickInList(Box, Box->itemText(i));
                 return;
             }
         ADD_FAILURE() << "no key " << Key << " in " << Box->objectName().toStdString();
     }
-    static void chooseText(TcxComboBox *Box, const QString &Text)
-    {
-        const int i = Box->findText(Text);
-        ASSERT_GE(i, 0) << Text.toStdString();
-        Box->setCurrentIndex(i);
-    }
+    // The item reached in the box's list with the arrows and taken with Return.
+    static void chooseText(TcxComboBox *Box, const QString &Text) { xp::testing::chooseInList(Box, Text); }
     static QStringList texts(const TcxComboBox *Box)
     {
         QStringList out;
@@ -248,10 +246,11 @@ protected:
     QList<int> statusList(const QString &Status, qint32 Year)
     {
         chooseText(m_form->cbStatus, Status);
-        if (Year == 0)
-            m_form->cbYear->setCurrentIndex(0);
-        else
+        // A status without a year hides its box; the user leaves it alone.
+        if (Year != 0)
             choose(m_form->cbYear, Year);
+        else if (!m_form->cbYear->isHidden())
+            chooseText(m_form->cbYear, QStringLiteral("Все"));
         m_form->Refresh();
         return listed();
     }
@@ -435,11 +434,11 @@ TEST_F(AllStudentsForm, TheFilterChainAndTheTeacherLabels)
     EXPECT_EQ(f->Teacher1Label->text(), QStringLiteral("Куратор: Смирнов Алексей Петрович"));
     EXPECT_EQ(f->Teacher2Label->text(), QStringLiteral("Наставник: Кузнецов Борис Ильич"));
     // With "Все" as year a group is listed once per year with it.
-    f->cbYear->setCurrentIndex(0);
+    chooseText(f->cbYear, QStringLiteral("Все"));
     EXPECT_EQ(texts(f->ClassNameEdit),
               (QStringList{QStringLiteral("Все"), QStringLiteral("101 (2024/2025)"), QStringLiteral("201 (2025/2026)")}));
     // The filters act on a refresh only: a chosen group with nobody of it.
-    f->edtCathedra->setCurrentIndex(0);
+    xp::testing::clickInList(f->edtCathedra, QStringLiteral("Все"));
     choose(f->cbKurs, 2);
     choose(f->cbYear, 8401);
     EXPECT_EQ(texts(f->ClassNameEdit), (QStringList{QStringLiteral("Все")}));
@@ -721,7 +720,7 @@ TEST_F(AllStudentsForm, WithTheAttestationModuleTheDistributionAndTheNumberingOp
             // The list loads once the form is up; its first row is current.
             QApplication::processEvents();
             w->findChild<QSpinBox *>(QStringLiteral("seMaxLen"))->setValue(6);
-            w->findChild<QComboBox *>(QStringLiteral("cbConstPartLength"))->setCurrentIndex(3);
+            xp::testing::chooseInList(w->findChild<QComboBox *>(QStringLiteral("cbConstPartLength")), QStringLiteral("3"));
             w->findChild<QLineEdit *>(QStringLiteral("eFirstNumber"))->setText(QStringLiteral("ЗК-010"));
             w->findChild<QPushButton *>(QStringLiteral("CheckButton"))->click();
             w->findChild<QPushButton *>(QStringLiteral("SaveButton"))->click();

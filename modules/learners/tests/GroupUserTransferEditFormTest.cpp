@@ -20,9 +20,11 @@
 #include "TypeText.h"
 #include "PickerChoice.h"
 #include "LookupChoice.h"
+#include "xpRoleAccessUnit.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeView>
 
@@ -787,17 +789,24 @@ TEST_F(StatusMovement, ALearnersRoadThroughTheForms)
 
 TEST_F(StatusMovement, AReadOnlyFormSavesNothingAndSaysSo)
 {
-    xp::TFormRequest request;
-    request.Name = StatusForm;
-    request.KeyValue = 9802;
-    request.PersonId = 9502;
-    std::unique_ptr<QWidget> w(m_modules.CreateForm(request));
-    auto *f = qobject_cast<TxpGroupUserTransferEditForm *>(w.get());
+    // The user's role reads the movements only: the section of their table
+    // among the reference books, as the rights settings store it.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "insert into xp_access_rasdel (xp_key, name, parent, tablename) values (9591, 'Движение обучающихся', 2, 'groupuser_transfer');"
+                  "insert into permission_groups (pmid, name, enablelogon) values (9592, 'Движение: чтение', 1);"
+                  "insert into permission2mid (pmid, mid) values (9592, 9509);"
+                  "insert into xp_access (rasdel, \"role\", \"value\") values (9591, 9592, 'Чтение');")),
+              QString());
+    const auto rights = qScopeGuard([] {
+        SetAccessService(nullptr);
+        db().errorOf(QStringLiteral("delete from xp_access where rasdel = 9591; delete from permission2mid where pmid = 9592;"
+                                    "delete from permission_groups where pmid = 9592; delete from xp_access_rasdel where xp_key = 9591"));
+    });
+    RoleAccess().PrepareAccessQuery();
+    SetAccessService(&RoleAccess());
+    // Opened as the learner's file opens a row of its history.
+    TxpGroupUserTransferEditForm *f = open(9502, 9802);
     ASSERT_TRUE(f);
-    f->ParamText = QStringLiteral("readonly");
-    boxes = std::make_unique<xp::testing::ModalDriver>();
-    boxes->passBusyWindows();
-    ASSERT_TRUE(f->ShowIfUnlocked());
     EXPECT_TRUE(f->ReadOnly);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Изменение невозможно! Для изменения удалите и заново создайте статус."));
     const auto row = [this] {

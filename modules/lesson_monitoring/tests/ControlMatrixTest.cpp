@@ -448,12 +448,9 @@ TEST_F(ControlScheduleDemo, TheDefaultChoicesLandOnInspections)
     EXPECT_EQ(months, 3);
     ASSERT_NE(f.DataGridSummary->memTable(), nullptr);
     EXPECT_EQ(f.DataGridSummary->memTable()->recordCount(), int(f.Teachers.size()));
-    // Both pages fit a workstation's screen with every caption whole (the
-    // tests' own screen is smaller than a workstation's).
-    EXPECT_LE(f.frameGeometry().width(), 1366);
-    EXPECT_LE(f.frameGeometry().height(), 768);
-    for (const QString &line : xp::testing::layoutOffences(&f))
-        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
+    // Both pages fit a workstation's screen with every caption whole.
+    const QStringList offences = xp::testing::layoutOffences(&f);
+    EXPECT_TRUE(offences.isEmpty()) << offences.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

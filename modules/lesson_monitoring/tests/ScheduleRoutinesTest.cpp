@@ -106,6 +106,41 @@ TEST_F(ScheduleRoutines, TheWeekHasOneRowPerLessonAndThePlannedDaysOfItsGroups)
     EXPECT_TRUE(faculties.isEmpty() || faculties == QStringList{QStringLiteral("2")}) << faculties.join(u',').toStdString();
 }
 
+// The week's study period on a variant of its own: the week view and the
+// weekly print take that variant's lessons, not those of the week's own.
+TEST_F(ScheduleRoutines, AWeekOfAStudyPeriodOnAnotherVariantShowsThatVariantsLessons)
+{
+    const QString y = year();
+    // The week's study periods as they were, put back at the end: the suite
+    // shares its database.
+    QString restore = QStringLiteral("DELETE FROM qdm_schedule WHERE sheid = 95311; DELETE FROM qdm_schedule_variants WHERE sh_var_id = 9531; ");
+    for (const QString &row : rows(QStringLiteral("SELECT tw_id, coalesce(sh_var_id::text, 'NULL') FROM term_weeks WHERE week_id = 3")))
+        restore += QStringLiteral("UPDATE term_weeks SET sh_var_id = %2 WHERE tw_id = %1; ").arg(row.section(u'|', 0, 0), row.section(u'|', 1, 1));
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) "
+                  "SELECT 9531, 'Вариант периода', s_year_id FROM qdm_schedule_variants v JOIN qdm_weeks w ON "
+                  "w.sh_var_id = v.sh_var_id WHERE w.week_id = 3; "
+                  "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours) "
+                  "VALUES (95311, 9531, 2, (SELECT min(lid) FROM periods WHERE s_year_id = %1 AND status <> 0), 7, 5, "
+                  "ARRAY[2], ARRAY[]::integer[], 2); "
+                  "UPDATE term_weeks SET sh_var_id = 9531 WHERE week_id = 3")
+                               .arg(y)),
+              QString());
+    xp::sqlInt(QStringLiteral("select qdm_fill_schedule_week(%1, 3, 0)").arg(y));
+    EXPECT_EQ(rows(QStringLiteral("SELECT sheid, sh_var_id, gid, day_of_week FROM ScheduleT WHERE sheid > 0")),
+              QStringList{QStringLiteral("95311|9531|7|2")});
+    xp::sqlInt(QStringLiteral("select qdm_fill_schedule_print(3)"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT sheid, sgid, day_of_week FROM ScheduleTP")), QStringList{QStringLiteral("95311|7|2")});
+    // A study period's variant of 0 is none: the week's own counts.
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE term_weeks SET sh_var_id = 0 WHERE week_id = 3")), QString());
+    const QString own = scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule s JOIN qdm_weeks w ON w.sh_var_id = "
+                                              "s.sh_var_id WHERE w.week_id = 3"));
+    xp::sqlInt(QStringLiteral("select qdm_fill_schedule_week(%1, 3, 0)").arg(y));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*), count(*) FILTER (WHERE sheid = 95311) FROM ScheduleT WHERE sheid > 0")),
+              QStringList{own + QStringLiteral("|0")});
+    EXPECT_EQ(db().errorOf(restore), QString());
+}
+
 TEST_F(ScheduleRoutines, ThePrintTablesKeepTheirGroupsMonthsAndCourse)
 {
     const QString y = year();

@@ -17,6 +17,7 @@
 #include "xpGridEhDataSourseUnit.h"
 
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -178,7 +179,7 @@ TEST_F(CathedraBudgetLook, BuildingAddsTheMissingCathedrasOfTheYearOnly)
     EXPECT_EQ(rows(), keysOfYear());
     // Plan rows of a higher level do not give the tactics cathedra a second budget.
     SelectComboByKey(f->cbLevel, 0);
-    f->BuildButtonClick();
+    QTest::mouseClick(f->BuildButton, Qt::LeftButton);
     const QString staff2 = scalar(QStringLiteral("select count(*) from cathedra_personnel where cid=2 and mid>0"));
     const QString staff4 = scalar(QStringLiteral("select count(*) from cathedra_personnel where cid=4 and mid>0"));
     EXPECT_EQ(budgets(QStringLiteral("school_year = 3")),
@@ -188,7 +189,7 @@ TEST_F(CathedraBudgetLook, BuildingAddsTheMissingCathedrasOfTheYearOnly)
     EXPECT_EQ(rows().size(), 3);
     EXPECT_EQ(rows(), keysOfYear());
     // Once more: nothing new.
-    f->BuildButtonClick();
+    QTest::mouseClick(f->BuildButton, Qt::LeftButton);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget where school_year = 3")), QStringLiteral("3"));
 }
 
@@ -198,10 +199,10 @@ TEST_F(CathedraBudgetLook, BuildingForOneCathedraAndLevel)
     ASSERT_TRUE(f);
     SelectComboByKey(f->cbCathedra, 2);
     SelectComboByKey(f->cbLevel, 2);
-    f->BuildButtonClick();
+    QTest::mouseClick(f->BuildButton, Qt::LeftButton);
     EXPECT_EQ(budgets(QStringLiteral("school_year = 3")).section(QLatin1Char(','), 1), QString());
     SelectComboByKey(f->cbLevel, 1);
-    f->BuildButtonClick();
+    QTest::mouseClick(f->BuildButton, Qt::LeftButton);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(idcathedra::text, ',' order by idcathedra) from cathedra_budget "
                                     "where school_year = 3")),
               QStringLiteral("1,2"));

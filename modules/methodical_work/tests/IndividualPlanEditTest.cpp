@@ -92,12 +92,8 @@ TEST_F(IndividualPlanEdit, AStoredPlanLoadsItsPagesInOrder)
     TxpIndividualPlanEditForm *f = open(1);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
-    // It fits a workstation's screen, with every caption whole, on every
-    // page (the tests' own screen is smaller than a workstation's).
-    EXPECT_LE(f->frameGeometry().width(), 1366);
-    EXPECT_LE(f->frameGeometry().height(), 768);
-    for (const QString &line : xp::testing::layoutOffences(f))
-        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
+    // It fits a workstation's screen, with every caption whole, on every page.
+    EXPECT_EQ(xp::testing::layoutOffences(f), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM individual_plan_budget "
                                     "WHERE ip_id = 1")),
               kept);

@@ -19,6 +19,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "report_frames/xpSignFormOpener.h"
+#include "report_frames/xpSignFormUnit.h"
 
 #include <QApplication>
 #include <QTest>
@@ -50,8 +51,18 @@ protected:
             return nullptr;
         EXPECT_TRUE(SelectComboByKey(f->edtCathedra, Cathedra));
         EXPECT_TRUE(SelectComboByKey(f->edtYear, Year));
-        f->CreateBudgetClick();
+        // "Сформировать" clicked as the user clicks it.
+        EXPECT_TRUE(f->CreateBudget->isVisible() && f->CreateBudget->isEnabled());
+        QTest::mouseClick(f->CreateBudget, Qt::LeftButton);
         return f;
+    }
+    // A print's parameters as name -> value.
+    static QVariantMap paramsOf(const xp::TReportRequest &R)
+    {
+        QVariantMap m;
+        for (int i = 0; R.Params && i < R.Params->Count(); ++i)
+            m.insert(R.Params->Name(i), R.Params->Value(i));
+        return m;
     }
     static QString cell(const TcxTreeListNode *N, const TcxTreeListColumn *C) { return N->getValue(C->ItemIndex()).toString(); }
     // Every row but the total as "fio|rank|rate|total|study|key<0".
@@ -131,7 +142,7 @@ TEST_F(TeacherBudget, GeneratingAStoredBudgetAddsOnlyTheMissingPosts)
     ASSERT_TRUE(f);
     const int loaded = int(rows(f).size());
     EXPECT_FALSE(f->BudgetChanged);
-    f->CreateBudgetClick();
+    QTest::mouseClick(f->CreateBudget, Qt::LeftButton);
     EXPECT_EQ(rows(f).size(), loaded + 1);
     for (const QString &r : rows(f))
         EXPECT_TRUE(r.endsWith(QStringLiteral("|stored"))) << qPrintable(r);
@@ -364,14 +375,11 @@ TEST_F(TeacherBudget, TheRecordPrintFillsItsTableAndRunsTheReport)
     QStringList names;
     xp::testing::TestModuleShell shell(&m_registry, [&](const xp::TReportRequest &r) {
         names << r.Name;
-        QVariantMap m;
-        for (int i = 0; r.Params && i < r.Params->Count(); ++i)
-            m.insert(r.Params->Name(i), r.Params->Value(i));
-        printed << m;
+        printed << paramsOf(r);
     });
     TTeacherBudgetEditForm *f = open(2);
     ASSERT_TRUE(f);
-    f->PrintButton->click();
+    QTest::mouseClick(f->PrintButton, Qt::LeftButton);
     ASSERT_EQ(names, QStringList{QStringLiteral("Распределение бюджета рабочего (служебного) времени преподавательского состава")});
     EXPECT_EQ(printed[0].value(QStringLiteral("BuildInfo")).toString(), QStringLiteral("1"));
     for (const char *name : {"UserName", "GOU_Name", "Dep_Name"})
@@ -396,7 +404,11 @@ TEST_F(TeacherBudget, TheListsPrintButtonTakesTheVocabulary)
 TEST_F(TeacherBudget, TheConsolidatedPrintNeedsTheSigningDialog)
 {
     QStringList names;
-    xp::testing::TestModuleShell shell(&m_registry, [&](const xp::TReportRequest &r) { names << r.Name; });
+    QList<QVariantMap> printed;
+    xp::testing::TestModuleShell shell(&m_registry, [&](const xp::TReportRequest &r) {
+        names << r.Name;
+        printed << paramsOf(r);
+    });
     TxpTeacherBudgetLookForm *list = openList();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Годовой бюджет служебного (рабочего) времени"));
@@ -413,19 +425,33 @@ TEST_F(TeacherBudget, TheConsolidatedPrintNeedsTheSigningDialog)
 
     // Without the signing dialog nothing prints.
     const qsizetype before = m_dialogs.calls().size();
-    list->btnPrintClick();
+    QTest::mouseClick(list->btnPrint, Qt::LeftButton);
     EXPECT_TRUE(names.isEmpty());
     ASSERT_GT(m_dialogs.calls().size(), before);
     EXPECT_TRUE(m_dialogs.calls().last().texts.value(0).contains(QStringLiteral("TxpSignForm")));
 
+    // The signing dialog the report frames install, signed and printed by its button.
+    xp::setSignFormOpener(RunSignForm);
     QString signedFor;
-    xp::setSignFormOpener([&](const QString &Report, TxpMemParamManager &Params) {
-        signedFor = Report;
-        Params.SetParam(QStringLiteral("Sign1_Name"), QStringLiteral("И.Петров"));
-    });
-    list->btnPrintClick();
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *sign = qobject_cast<TxpSignForm *>(w);
+            ASSERT_TRUE(sign) << w->metaObject()->className();
+            EXPECT_EQ(sign->windowTitle(), QStringLiteral("Подписание"));
+            signedFor = sign->ReportName;
+            xp::testing::clickButton(w, QStringLiteral("Сохранить и печать"));
+        });
+        QTest::mouseClick(list->btnPrint, Qt::LeftButton);
+        EXPECT_EQ(driver.pending(), 0);
+    }
     EXPECT_EQ(signedFor, QStringLiteral("Распределение бюджета рабочего (служебного) времени преподавательского состава. Сводный."));
     EXPECT_EQ(names, QStringList{signedFor});
+    // The signing variables the dialog left reach the print.
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].value(QStringLiteral("BuildInfo")).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("Is_signed")));
     EXPECT_EQ(list->DataSource()->CurrentID(), 2);
     QVariant table;
     dataModule().GetValueFromSQL(table, QStringLiteral("select string_agg(concat_ws(':', idBudget, idcathedra, idyear), ',' "

@@ -5,12 +5,14 @@
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "DisciplinesLookFormunit.h"
+#include "LayoutCheck.h"
 #include "MemTable.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpAppUnit.h"
 
 #include <QCheckBox>
+#include <QTest>
 
 namespace qdtest {
 namespace {
@@ -113,6 +115,25 @@ TEST_F(DisciplinesList, FiltersStartOnEverythingCurrent)
             EXPECT_EQ(list->btnCloseCourses->text().toStdString(), s.text);
     }
     EXPECT_TRUE(list->btnCloseCourses->isEnabled());
+}
+
+// A window the user narrows: the filters, the module mark and the buttons
+// go on in further lines, each caption whole beside its box.
+TEST_F(DisciplinesList, ANarrowedWindowWrapsItsFiltersWithNothingCut)
+{
+    TDisciplinesLookForm *list = openList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    constexpr int narrow = 560;
+    list->resize(narrow, list->height());
+    auto *top = list->findChild<QWidget *>(QStringLiteral("TopPanel"));
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top->width() <= narrow; })) << "the window kept " << list->width() << " px";
+    const auto at = [list](const QWidget *W) { return W->mapTo(list, QPoint(0, 0)); };
+    EXPECT_GT(at(list->cbCycle).y(), at(list->lbGroup).y() + list->lbGroup->height());
+    EXPECT_GT(at(list->cbModule).y(), at(list->lbGroup).y() + list->lbGroup->height());
+    const QStringList faults = xp::testing::layoutOffencesAsShown(list);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
 TEST_F(DisciplinesList, FiltersSelectTheDisciplines)

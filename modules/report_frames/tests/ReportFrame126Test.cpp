@@ -37,12 +37,18 @@ int checkedCount(const QListWidget *List)
     return n;
 }
 
-// Checks the item as a click does: the list's check handler runs.
+// Checks the item as its user does: the item clicked, Space on it.
 void check(QListWidget *List, const QString &Text)
 {
     const QList<QListWidgetItem *> found = List->findItems(Text, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << Text.toStdString();
-    found.first()->setCheckState(Qt::Checked);
+    QListWidgetItem *item = found.first();
+    ASSERT_NE(item->checkState(), Qt::Checked) << Text.toStdString();
+    List->scrollToItem(item);
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(item).center());
+    ASSERT_EQ(List->currentItem(), item) << Text.toStdString();
+    QTest::keyClick(List, Qt::Key_Space);
+    ASSERT_EQ(item->checkState(), Qt::Checked) << Text.toStdString();
 }
 
 class ReportFrame126Test : public xp::testing::FramePageTest

@@ -19,6 +19,8 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "LookupChoice.h"
+#include "PickerChoice.h"
+#include "xpLookupFormUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpFilesFrameUnit.h"
 #include "xpLookFormUnit.h"
@@ -289,6 +291,55 @@ TEST_F(OrderEditForm, ASavedOrderKeepsItsSignatoriesAndRewritesOnlyWhatChanged)
     EXPECT_EQ(scalar(QStringLiteral("select signatory2 from orders where idorder = 23210")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(order_people::text, ',' order by order_people) from order_people where idorder = 23210")),
               QStringLiteral("23201,23203"));
+}
+
+TEST_F(OrderEditForm, TheSignatoryAndTheApproversChosenInTheirPickersAreStoredBySaveAndContinue)
+{
+    // The signatory's picker offers the working teachers.
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into teachers (mid, cid) values (23202, -1)")), QString());
+    const auto removeRows = qScopeGuard([this] {
+        db().errorOf(QStringLiteral("delete from order_people where idorder = 23212; delete from teachers where mid = 23202; "
+                                    "update orders set signatory1 = NULL where idorder = 23212"));
+    });
+    TOrderEditForm *f = open(23212);
+    ASSERT_TRUE(f);
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("Сидорова Анна Олеговна")); });
+        QTest::mouseClick(f->Podpisant1Edit->Button(), Qt::LeftButton);
+        EXPECT_EQ(d.pending(), 0);
+        // Two approvers marked in their picker.
+        d.then([](QWidget *w) {
+            auto *p = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(p) << w->metaObject()->className();
+            EXPECT_EQ(p->windowTitle(), QStringLiteral("Выберите согласующих"));
+            xp::testing::clickRow(p->DataGrid, QStringLiteral("Петров Пётр Ильич"));
+            xp::testing::clickRow(p->DataGrid, QStringLiteral("Сидорова Анна Олеговна"), Qt::ControlModifier);
+            QTest::mouseClick(p->SelectButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->AddSignature, Qt::LeftButton);
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(f->Podpisant1Edit->Text(), QStringLiteral("Сидорова Анна Олеговна"));
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        QTest::mouseClick(f->ApplyButton, Qt::LeftButton);
+        EXPECT_EQ(texts(d), QStringList());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', signatory1, coalesce(signatory2::text, '~')) from orders where idorder = 23212")),
+              QStringLiteral("23202|~"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(mid::text, ',' order by mid) from order_people where idorder = 23212")),
+              QStringLiteral("23201,23202"));
+    // The record stays open, saved, with what it stored.
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->Modified);
+    QStringList listed;
+    for (TcxTreeListNode *n = f->SignaturesList->GetFirstNode(); n; n = n->GetNextSibling())
+        listed << n->getValue(1).toString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Петров Пётр Ильич"), QStringLiteral("Сидорова Анна Олеговна")}));
 }
 
 TEST_F(OrderEditForm, AFailedSaveStoresNothingAndKeepsTheChangedApprovers)

@@ -28,6 +28,8 @@
 #include "xpLookupFormUnit.h"
 #include "xpOrderPhasesCouncilEditFormUnit.h"
 #include "xpOrderPhasesDocEditFormUnit.h"
+#include "xpResearchWorkEditFormUnit.h"
+#include "PickerChoice.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
@@ -236,6 +238,68 @@ TEST_F(OrderPhaseRecords, ADocumentOfARemovedPhaseIsFreeAgainAndKeepsItsWork)
     EXPECT_EQ(doc(QStringLiteral("id = 23632")), QStringLiteral("23610|~|Отчёт по этапу 1"));
 }
 
+TEST_F(OrderPhaseRecords, TheWorkChosenInItsPickerBringsItsPhasesAndIsStored)
+{
+    auto *f = open<TxpOrderPhasesDocEditForm>("order_okr_phases_docs", QString(), 0);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Order->isEnabled());
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("НИР-62")); });
+        QTest::mouseClick(f->Order->Button(), Qt::LeftButton);
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(f->Order->Text(), QStringLiteral("НИР-62"));
+    EXPECT_EQ(items(f->OrderPhase), QStringList{QStringLiteral("Единственный этап")});
+    xp::testing::chooseInList(f->OrderPhase, QStringLiteral("Единственный этап"));
+    set(f, "title", QStringLiteral("Выбранная работа"));
+    set(f, "type", QStringLiteral("ПИСЬМО"));
+    set(f, "number", QStringLiteral("ВР-1"));
+    set(f, "date", QDate(2026, 3, 1));
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(doc(QStringLiteral("number = 'ВР-1'")), QStringLiteral("23620|23621|Выбранная работа"));
+}
+
+TEST_F(OrderPhaseRecords, ClosingTheDocumentClosesThePickerThatOpenedIt)
+{
+    auto *work = openForm<TxpResearchWorkEditForm>("orders", "idorder", QStringLiteral("S"), 23610);
+    ASSERT_TRUE(work);
+    clickTab(work->PageControl, work->tsPhases);
+    TcxTreeList *phases = work->GridOkrPhases;
+    TcxTreeListNode *phase = phases->GetFirstNode();
+    while (phase && phase->getValue(work->ColOkrPhasesTitle->ItemIndex()).toString() != QStringLiteral("Этап 1"))
+        phase = phase->GetNextSibling();
+    ASSERT_TRUE(phase);
+    QTest::mouseClick(phases->viewport(), Qt::LeftButton, {}, phases->CellRect(phases->LeftCol(), phase->Row()).center());
+    const QString before = scalar(QStringLiteral("select count(*) from order_okr_phases_docs"));
+    QPointer<QWidget> picker, document;
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        // The documents' picker: "Добавить" opens a new document over it...
+        d.then([&](QWidget *w) {
+            auto *p = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(p) << w->metaObject()->className();
+            picker = p;
+            QTest::mouseClick(p->AddButton, Qt::LeftButton);
+        });
+        // ...which its close box closes, and the picker with it.
+        d.then([&](QWidget *w) {
+            document = w;
+            EXPECT_TRUE(qobject_cast<TxpOrderPhasesDocEditForm *>(w)) << w->metaObject()->className();
+            w->close();
+            EXPECT_FALSE(picker && picker->isVisible());
+        });
+        QTest::mouseClick(work->OkrDocAdd, Qt::LeftButton);
+        EXPECT_EQ(d.pending(), 0);
+    }
+    ASSERT_TRUE(document.isNull() || !document->isVisible());
+    EXPECT_TRUE(picker.isNull() || !picker->isVisible());
+    EXPECT_TRUE(work->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from order_okr_phases_docs")), before);
+}
+
 // The document and its work and phase are one save: the phase's statement
 // refused leaves the document as stored and the form unsaved with the
 // input; the next "Сохранить" stores both.
@@ -355,18 +419,13 @@ TEST_F(OrderPhaseRecords, ACouncilKeepsItsPhaseAndDistinctMembers)
     {
         xp::testing::ModalDriver d;
         d.passBusyWindows();
-        for (int i = 0; i < 2; ++i)
-            d.then([](QWidget *w) {
-                auto *picker = qobject_cast<TxpLookupForm *>(w);
-                ASSERT_TRUE(picker);
-                picker->MarkKeys(QStringLiteral("23601"));
-                picker->ConfirmSelection();
-            });
-        f->MemberAddClick();
-        f->MemberAddClick();
+        for (int i = 0; i < 2; ++i) {
+            d.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("Соколов Пётр Ильич")); });
+            QTest::mouseClick(f->MemberAdd, Qt::LeftButton);
+        }
         EXPECT_EQ(d.pending(), 0);
     }
-    EXPECT_EQ(f->GridMembers->Root()->GetCount(), 2);
+    ASSERT_EQ(f->GridMembers->Root()->GetCount(), 2);
     EXPECT_EQ(f->GridMembers->GetFirstNode()->getValue(1).toString(), QStringLiteral("Соколов Пётр Ильич"));
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', id_order_okr_phase, array_to_string(mids, ',')) from "
@@ -383,10 +442,15 @@ TEST_F(OrderPhaseRecords, ACouncilKeepsItsPhaseAndDistinctMembers)
     EXPECT_EQ(g->OrderPhase->currentText(), QStringLiteral("Этап 2"));
     EXPECT_TRUE(g->OrderEdit->isEnabled());
     EXPECT_EQ(g->GridMembers->Root()->GetCount(), 2);
-    while (g->GridMembers->GetFirstNode()) {
-        g->GridMembers->SetFocusedNode(g->GridMembers->GetFirstNode());
-        g->MemberDeleteClick();
+    // Each member's row clicked and "Удалить" pressed.
+    for (int i = 0; i < 2; ++i) {
+        TcxTreeListNode *n = g->GridMembers->GetFirstNode();
+        ASSERT_TRUE(n);
+        QTest::mouseClick(g->GridMembers->viewport(), Qt::LeftButton, {},
+                          g->GridMembers->CellRect(g->GridMembers->LeftCol(), n->Row()).center());
+        QTest::mouseClick(g->MemberDelete, Qt::LeftButton);
     }
+    EXPECT_EQ(g->GridMembers->GetFirstNode(), nullptr);
     EXPECT_EQ(save(g), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select coalesce(array_to_string(mids, ','), '~') from order_okr_phases_councils where id = 23641")),
               QStringLiteral("~"));

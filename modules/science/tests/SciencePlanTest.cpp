@@ -149,12 +149,9 @@ TEST_F(SciencePlan, TheTwoModesShowTheirDivisionRow)
 {
     TSciencePlanEditForm *f = open(9401, false);
     ASSERT_TRUE(f);
-    // It fits a workstation's screen with every caption whole, on every page
-    // (the tests' own screen is smaller than a workstation's).
-    EXPECT_LE(f->frameGeometry().width(), 1366);
-    EXPECT_LE(f->frameGeometry().height(), 768);
-    for (const QString &line : xp::testing::layoutOffences(f))
-        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
+    // It fits a workstation's screen with every caption whole, on every page.
+    const QStringList offences = xp::testing::layoutOffences(f);
+    EXPECT_TRUE(offences.isEmpty()) << offences.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(f->GetAccessSection(), InstitutionSection);
     EXPECT_EQ(f->pTop->height(), 79);
     EXPECT_FALSE(f->cbDivision->isEnabled());
@@ -479,8 +476,7 @@ TEST_F(ScienceLoadItem, SavingWritesThePlanAndTheSection)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', name, load) FROM science_load WHERE id = %1").arg(id)),
               QStringLiteral("Исследование на учении|40"));
-    for (const QString &line : xp::testing::layoutOffences(f))
-        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
+    EXPECT_EQ(xp::testing::layoutOffences(f), QStringList());
     // Viewing only: no save.
     f = item(id.toInt(), 2, false, false, true);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Просмотр"));
@@ -819,8 +815,7 @@ TEST_F(SciencePlanList, DivisionPlansByTheUsersRights)
     ASSERT_TRUE(l);
     EXPECT_TRUE(l->CloneButton->isHidden());
     EXPECT_EQ(l->Panel1->height(), 78);
-    for (const QString &line : xp::testing::layoutOffences(l))
-        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
+    EXPECT_EQ(xp::testing::layoutOffences(l), QStringList());
     ASSERT_EQ(l->cxDivisions->count(), 1);
     EXPECT_EQ(l->cxDivisions->itemText(0), QStringLiteral("Кафедра тактики"));
     EXPECT_EQ(rows(), QStringList{QStringLiteral("9402|Проект|true")});

@@ -7,6 +7,7 @@
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "FakeAccess.h"
+#include "LookupChoice.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
@@ -21,6 +22,7 @@
 
 #include "TestModuleShell.h"
 #include "reports/ReportBridge.h"
+#include "timetable_setup/SchedQualCrsReplaceFormUnit.h"
 #include "timetable_setup/xpqdmSchedulingErrorsFormUnit.h"
 
 #include <QCheckBox>
@@ -101,6 +103,23 @@ const char *const CopyFixture =
 class WeeklyCopy : public WeeklyEditorSuite
 {
 protected:
+    // The replacement dialog answered as its user does: the disciplines it
+    // was opened for noted, the first one's replacement chosen from its
+    // list, then the button.
+    static ModalDriver::Action answerReplacement(QStringList *Shown, const QString &Button, const QString &Choice = {})
+    {
+        return [=](QWidget *w) {
+            auto *dialog = qobject_cast<TSchedQualCrsReplaceForm *>(w);
+            ASSERT_TRUE(dialog) << w->metaObject()->className();
+            if (Shown)
+                *Shown << QStringLiteral("%1|%2|%3").arg(dialog->CourseIds).arg(dialog->DemandId).arg(dialog->edtGroup->text());
+            if (!Choice.isEmpty()) {
+                ASSERT_FALSE(dialog->Combos.isEmpty());
+                xp::testing::chooseInList(dialog->Combos.first(), Choice);
+            }
+            xp::testing::clickButton(w, Button);
+        };
+    }
     void SetUp() override
     {
         SetUpWith(CopyFixture);
@@ -712,33 +731,27 @@ TEST_F(WeeklyCopy, TheDisciplineCheckReplacesWhatTheUserConfirmed)
         settle(d);
     }
     f.OkButton->setEnabled(false);
-    struct Shown
+    InstallScheduleSetupForms();
+    QStringList shownDialogs;
     {
-        QString courses;
-        qint32 demand;
-        QString caption;
-    };
-    QList<Shown> shownDialogs;
-    int answer = 5;
-    SetScheduleCourseReplace([&](QWidget *, const QString &Courses, qint32 Demand, const QString &Caption, QString &Sql) {
-        shownDialogs << Shown{Courses, Demand, Caption};
-        Sql = QStringLiteral("select %1 as demand, 0 as old_cid, 0 as new_cid \nunion select %1, 9081, 9084 ").arg(Demand);
-        return answer;
-    });
-    {
-        ModalDriver none;
+        // Skipped: no update, no message.
+        ModalDriver d;
+        d.then(answerReplacement(&shownDialogs, QStringLiteral("Пропустить")));
         focus(1, 9021, 9053);
         f.FixRUPClick();
-        EXPECT_TRUE(none.seen().isEmpty()) << "skipped: no update, no message";
+        settle(d);
+        EXPECT_EQ(d.seen().size(), 1);
     }
-    ASSERT_EQ(shownDialogs.size(), 1);
-    EXPECT_EQ(shownDialogs[0].courses, QStringLiteral("9081"));
-    EXPECT_EQ(shownDialogs[0].demand, 9332);
-    EXPECT_EQ(shownDialogs[0].caption, QStringLiteral("А-13"));
+    EXPECT_EQ(shownDialogs, QStringList{QStringLiteral("9081|9332|А-13")});
     EXPECT_EQ(intOf(QStringLiteral("select count(*) from tmp_rup")), 0);
     EXPECT_EQ(rowsAt(1, 9024, 9053), QStringLiteral("9081|9091|2|0|9053|0"));
-    answer = 1;
-    f.FixRUPClick();
+    {
+        ModalDriver d;
+        d.then(answerReplacement(&shownDialogs, QStringLiteral("Подтвердить и продолжить"), QStringLiteral("Тактика связи Б1.4")));
+        f.FixRUPClick();
+        settle(d);
+        EXPECT_EQ(d.seen().size(), 1);
+    }
     EXPECT_EQ(intOf(QStringLiteral("select count(*) from tmp_rup")), 2);
     EXPECT_EQ(rowsAt(1, 9024, 9053), QStringLiteral("9084|9091|2|0|9053|0"));
     EXPECT_EQ(textOf(QStringLiteral("select concat_ws('|', coursename, f_organizations, lesson_topic, idcathedra, "
@@ -766,15 +779,14 @@ TEST_F(WeeklyCopy, TheDisciplineCheckReadsTheWholeGroupKey)
                        "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, hours, xp_part, pair_type_id)"
                        " VALUES (9210, 9061, 1, 9022, 74589, 9081, 2, 0, 9111)"));
     TxpqdmSchedulingForm &f = loaded();
+    InstallScheduleSetupForms();
     QStringList shownDialogs;
-    SetScheduleCourseReplace([&](QWidget *, const QString &Courses, qint32 Demand, const QString &Caption, QString &) {
-        shownDialogs << QStringLiteral("%1|%2|%3").arg(Courses).arg(Demand).arg(Caption);
-        return 5;
-    });
-    ModalDriver none;
+    ModalDriver d;
+    d.then(answerReplacement(&shownDialogs, QStringLiteral("Пропустить")));
     focus(1, 9022, 74589);
     f.FixRUPClick();
-    EXPECT_TRUE(none.seen().isEmpty());
+    settle(d);
+    EXPECT_EQ(d.seen().size(), 1);
     EXPECT_EQ(shownDialogs, QStringList{QStringLiteral("9081|9332|В-13")});
 }
 
@@ -786,15 +798,14 @@ TEST_F(WeeklyCopy, AReplacementOnlyAmongRequirementsChangesNoRow)
     // and ask for Тактика, listed for it only as a requirement.
     onEditor(QStringLiteral("update %1 set sh_cid = 9084 where sheid = 9202").arg(work()));
     sql(QStringLiteral("delete from q_demand_disciplines where q_demand_id = 9332 and cid = 9084"));
-    SetScheduleCourseReplace([](QWidget *, const QString &, qint32 Demand, const QString &, QString &Sql) {
-        Sql = QStringLiteral("select %1 as demand, 0 as old_cid, 0 as new_cid \nunion select %1, 9084, 9081 ").arg(Demand);
-        return 1;
-    });
-    ModalDriver none;
+    InstallScheduleSetupForms();
+    ModalDriver d;
+    d.then(answerReplacement(nullptr, QStringLiteral("Подтвердить и продолжить"), QStringLiteral("Тактика Б1.1")));
     focus(1, 9023, 9053);
     f.FixRUPClick();
+    settle(d);
     EXPECT_EQ(intOf(QStringLiteral("select sh_cid from %1 where sheid = 9202 and %2").arg(work(), f.CurrentRowsCondition())), 9084);
-    EXPECT_TRUE(none.seen().isEmpty());
+    EXPECT_EQ(d.seen().size(), 1);
 }
 
 } // namespace

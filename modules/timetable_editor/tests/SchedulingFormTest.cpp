@@ -716,6 +716,18 @@ TEST_F(WeeklyEditor, AnotherUserHoldingTheGroupsGivesAReadOnlyGrid)
     EXPECT_NO_THROW(other->AddLock(QStringLiteral("qdm_schedule_variants"), QStringLiteral("sh_var_id"), 9061));
 }
 
+// A user who may only read the timetable views it holding no lock row, so
+// an editor opening the variant's groups meanwhile is not refused.
+TEST_F(WeeklyEditor, AViewerTakesNoLock)
+{
+    m_access.Fallback = QStringLiteral("Чтение");
+    TxpqdmSchedulingForm &f = loaded();
+    EXPECT_TRUE(f.ReadOnly);
+    EXPECT_EQ(f.LockId, 0);
+    EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock where flag = 1 or userid = 9103")), 0);
+    EXPECT_GT(f.Grid->GetRowsCount(), 0) << "the grid is shown";
+}
+
 TEST_F(WeeklyEditor, TheSameUserInASecondProgramIsRefused)
 {
     std::unique_ptr<TqdmConnection> other = peer();

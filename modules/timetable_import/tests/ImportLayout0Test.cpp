@@ -212,6 +212,22 @@ TEST_F(ImportLayout0, TheGroupsLessonsAreReplacedThroughTheServerFunction)
                            QStringLiteral("Импорт завершен.")}));
 }
 
+// The second week's study period on a variant of its own: that week's
+// lessons are written there, where the timetable shows them, and replace
+// the lesson standing there; the week's own variant keeps its lesson.
+TEST_F(ImportLayout0, AWeekOfAStudyPeriodOnAnotherVariantIsImportedIntoThatVariant)
+{
+    ASSERT_EQ(xp::sqlInt(QStringLiteral("update term_weeks set sh_var_id = 9203 where week_id = 9302 returning 1")), 1);
+    const int replaced = addLesson(9203, 1, 9401);
+    addLesson(9202, 1, 9401);
+    importAutumn();
+    EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid = %d"), {replaced})), 0);
+    EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|1|9401|9901|9001|{9801}|{9951}|Л Введение"),
+                                      QStringLiteral("9202|1|9401|9901|9001|-|-"),
+                                      QStringLiteral("9203|1|9401|9901|9001|{9801}|{9951}|Л Введение")}));
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен."));
+}
+
 TEST_F(ImportLayout0, LessonsWithWorkAreClearedOnlyWhenTheUserSaysSo)
 {
     for (const char *press : {"Отмена", "Нет", "Да"}) {

@@ -251,7 +251,7 @@ TEST_F(SchedulingErrors, RealClashesFillTheGridInItsColumnOrder)
 // those of "Основной", so the term holds each of them twice.
 TEST_F(SchedulingErrors, ATermWeekOnAnotherVariantThanItsWeekCountsTheTermWeeksVariant)
 {
-    const auto cleanup = qScopeGuard([this] {
+    const auto cleanup = qScopeGuard([] {
         db().errorOf(QStringLiteral("DELETE FROM term_weeks WHERE week_id = 9602; DELETE FROM qdm_weeks WHERE week_id = 9602; "
                                     "DELETE FROM qdm_schedule WHERE sheid IN (9704, 9705)"));
     });
@@ -275,6 +275,24 @@ TEST_F(SchedulingErrors, ATermWeekOnAnotherVariantThanItsWeekCountsTheTermWeeksV
     const QStringList variants = cells(f.ErrType_01, {"Grid_01_Col_01"});
     EXPECT_FALSE(variants.isEmpty());
     EXPECT_FALSE(variants.contains(QStringLiteral("План планировщика"))) << variants.join(u',').toStdString();
+}
+
+// A term week whose variant is 0 has none of its own: its week's variant,
+// "Основной", gives its lessons, so the term holds each of them twice.
+TEST_F(SchedulingErrors, ATermWeekOnVariantZeroCountsItsWeeksVariant)
+{
+    const auto cleanup = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DELETE FROM term_weeks WHERE week_id = 9603; DELETE FROM qdm_weeks WHERE week_id = 9603"));
+    });
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES (9603, '2 неделя', '2030-09-09', "
+        "'2030-09-15', 9501); "
+        "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9603, 9201, 0);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpqdmSchedulingErrorsForm f;
+    EXPECT_TRUE(f.CheckTerm(9501));
+    EXPECT_EQ(cells(f.ErrType_02, {"Grid_02_Col_04", "Grid_02_Col_05", "Grid_02_Col_02", "Grid_02_Col_03", "Grid_02_Col_01"}),
+              (QStringList{QStringLiteral("Д'Артаньян-12|История|0|2|2"), QStringLiteral("Т-11|Тактика|2|4|2")}));
 }
 
 TEST_F(SchedulingErrors, HidingGoingToACellAndTheRedNewLessons)

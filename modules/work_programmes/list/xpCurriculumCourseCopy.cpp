@@ -12,6 +12,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpMessageUnit.h"
 
 #include <memory>
 
@@ -32,6 +33,14 @@ const char *const CopyParamsSQL =
 
 const char *const NodeInsertSQL =
     "INSERT INTO organizations (title, cid, level, prev_ref, module, \"position\", __s_year_id, __teacher_mid, title_index, description)";
+
+// The first target term of the copy dialog's map that two source terms
+// were given: their names, then its own.
+const char *const JoinedTermsSQL =
+    "SELECT string_agg(f.name, '» и «' ORDER BY f.\"number\", f.tlid), tl.name FROM "
+    "(SELECT DISTINCT from_term, to_term FROM tmp_termlist_convert) t "
+    "JOIN termslist f ON f.tlid=t.from_term JOIN termslist tl ON tl.tlid=t.to_term "
+    "GROUP BY tl.tlid, tl.name, tl.\"number\" HAVING count(*)>1 ORDER BY tl.\"number\", tl.tlid LIMIT 1";
 
 } // namespace
 
@@ -316,6 +325,14 @@ bool TxpTableEvents_curriculum_course::CanCopy(int Id)
         return false;
     TargetDetail = detail;
     TermMapWritten = true;
+    // Two source terms on one target would share its plan rows: whose
+    // credits and attestation row win is arbitrary, so no copy is made.
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QString::fromUtf8(JoinedTermsSQL));
+    if (!q->Eof()) {
+        ShowWarning(xp::format(QStringLiteral("Семестры «%s» сопоставлены одному семестру «%s». Копирование невозможно."),
+                               {q->Fields()[0]->AsString(), q->Fields()[1]->AsString()}));
+        return false;
+    }
     return true;
 }
 

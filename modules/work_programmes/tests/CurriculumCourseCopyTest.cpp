@@ -432,6 +432,42 @@ TEST_F(CurriculumCourseCopy, WithNoTermMappedAndTheQuestionDeclinedNothingIsCopi
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_course")), before);
 }
 
+// A map that gives two source terms one target: the dialog's lists never
+// offer a taken term, so the second row is given it as the dialog stores a
+// choice. The copy refuses it, naming the terms, and makes no copy.
+TEST_F(CurriculumCourseCopy, AMapJoiningTwoTermsIsRefusedAndNothingIsCopied)
+{
+    const QString before = scalar(QStringLiteral("select count(*) from curriculum_course"));
+    openList();
+    ASSERT_TRUE(m_list);
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([](QWidget *w) {
+        auto *d = qobject_cast<TDialogCloneCurriculumCourse *>(w);
+        ASSERT_TRUE(d);
+        activate(d);
+        tick(d->cbCopyDetail);
+        xp::testing::chooseInList(d->cbPlan, QStringLiteral("План набора 2025"));
+        mapTerm(d, QStringLiteral("1 семестр"), QStringLiteral("3 семестр(80)"));
+        TcxTreeListNode *second = d->TermsGrid->Root()->GetFirstChild()->GetNextSibling();
+        ASSERT_TRUE(second);
+        ASSERT_EQ(second->getValue(d->FromTermCol->ItemIndex()).toString(), QStringLiteral("2 семестр"));
+        second->setValue(d->ToTermIdCol->ItemIndex(), 2873);
+        second->setValue(d->ToTermCol->ItemIndex(), QStringLiteral("3 семестр(80)"));
+        QTest::mouseClick(d->SaveButton, Qt::LeftButton);
+    });
+    driver.press(QStringLiteral("Ок"));
+    QTest::mouseClick(m_list->CloneButton, Qt::LeftButton);
+    EXPECT_EQ(driver.pending(), 0);
+    QStringList texts;
+    for (const xp::testing::ModalSeen &seen : driver.seen())
+        if (!seen.widget || !xp::testing::ModalDriver::isBusyWindow(seen.widget))
+            texts << seen.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Семестры «1 семестр» и «2 семестр» сопоставлены одному семестру «3 семестр». Копирование невозможно.")))
+        << texts.join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_course")), before);
+}
+
 TEST_F(CurriculumCourseCopy, WithTheContentTheTreeIsCopiedToTheOtherDiscipline)
 {
     // The content may go to a discipline of the same meta-discipline.
