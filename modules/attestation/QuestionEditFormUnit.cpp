@@ -667,16 +667,17 @@ bool TQuestionEditForm::ValidateData()
 
 void TQuestionEditForm::SaveData()
 {
+    // A question only shown writes nothing: neither its text nor its answers.
+    if (ReadOnly || Table->ReadOnly)
+        return;
     const auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
-    if (!Table->ReadOnly) {
-        Table->Edit();
-        field("status")->SetAsInteger(cbStatus->currentIndex());
-        // A question of tasks keeps its stored kind: only the four kinds of
-        // the list are written.
-        if (QuestionType >= 0 && QuestionType <= 3)
-            field("question_type")->SetAsInteger(QuestionType + 1);
-        field("shuffle_mode")->SetAsInteger(EdtShufflemode->currentIndex());
-    }
+    Table->Edit();
+    field("status")->SetAsInteger(cbStatus->currentIndex());
+    // A question of tasks keeps its stored kind: only the four kinds of the
+    // list are written.
+    if (QuestionType >= 0 && QuestionType <= 3)
+        field("question_type")->SetAsInteger(QuestionType + 1);
+    field("shuffle_mode")->SetAsInteger(EdtShufflemode->currentIndex());
     MarkModified();
     Accepted = true;
     // The question, its text and its answers: all or nothing; a failed save

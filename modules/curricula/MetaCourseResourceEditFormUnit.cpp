@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "MetaCourseResources.h"
+#include "RecordSaveRollback.h"
 #include "KitResourceForm.h"
 #include "SqlText.h"
 #include "xpUtilUnit.h"
@@ -580,33 +581,48 @@ void TMetaCourseResourceEditForm::SaveData()
     }
     const int shared = m_umkLinks ? 0 : FieldInt(QStringLiteral("shared"));
     const bool sharedChanged = !m_umkLinks && shared != m_loadedShared;
-    if (!m_umkLinks && OwnerType != 0 && sharedChanged && !IsNewRecord())
-        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE meta_course_resources SET shared = %0:d WHERE mcrid = %1:d"),
-                                           {shared, xp::varToInt64(ID)}));
-    switch (OwnerType) {
-    case 0:
-        if (!SaveResourceRecord())
-            return;
-        break;
-    case 1:
-        SaveDisciplineLink();
-        break;
-    default:
-        SaveUmkLink();
-        break;
+    // The resource, its link and the kit rows that mirror them: all or
+    // nothing; a failure leaves the form unsaved with the input.
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [&] {
+            if (!m_umkLinks && OwnerType != 0 && sharedChanged && !IsNewRecord())
+                dataModule().ExecuteSQL(xp::format(
+                    QStringLiteral("UPDATE meta_course_resources SET shared = %0:d WHERE mcrid = %1:d"),
+                    {shared, xp::varToInt64(ID)}));
+            switch (OwnerType) {
+            case 0:
+                if (!SaveResourceRecord())
+                    return;
+                break;
+            case 1:
+                SaveDisciplineLink();
+                break;
+            default:
+                SaveUmkLink();
+                break;
+            }
+            if (!Accepted)
+                return;
+            if (sharedChanged) {
+                SyncSharedResources(MetaCourseId);
+                if (shared == 1) {
+                    QString own;
+                    dataModule().GetStringFromSQL(
+                        own, xp::format(QStringLiteral("SELECT mcid FROM meta_course_resources WHERE mcrid = %d"),
+                                        {xp::varToInt64(ID)}));
+                    SyncSharedResources(xp::strToIntDef(own.trimmed(), 0));
+                }
+            }
+        });
+    } catch (...) {
+        Accepted = false;
+        MarkModified();
+        throw;
     }
     if (!Accepted)
         return;
-    if (sharedChanged) {
-        SyncSharedResources(MetaCourseId);
-        if (shared == 1) {
-            QString own;
-            dataModule().GetStringFromSQL(own, xp::format(QStringLiteral("SELECT mcid FROM meta_course_resources WHERE mcrid = %d"),
-                                                          {xp::varToInt64(ID)}));
-            SyncSharedResources(xp::strToIntDef(own.trimmed(), 0));
-        }
+    if (sharedChanged)
         m_loadedShared = shared;
-    }
     ResourceModified = true;
 }
 

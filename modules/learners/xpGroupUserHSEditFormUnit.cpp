@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "ModuleSql.h"
 #include "PoTranslator.h"
+#include "RecordSaveRollback.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -830,17 +831,31 @@ void TxpGroupUserHSEditForm::SaveData()
     if (edtEducationLevel->currentIndex() >= 0 && edtEducationLevel->isEnabled())
         Table->FieldByName(QStringLiteral("ideducationlevel"))->SetAsInteger(ChosenKey(edtEducationLevel));
     Accepted = true;
-    TxpGroupUserEditForm::SaveData();
-    const qint32 gid = VarToIntDef(ID, 0);
-    QString batch = QStringLiteral("update groupname set array_country=") + SqlStringLiteral(countries) +
-                    QStringLiteral(" where  gid=") + QString::number(gid) + QStringLiteral(";");
-    if (!foreigncitizenEdit->isChecked())
-        batch += QStringLiteral("\r\n") + xp::format(QStringLiteral("UPDATE groupname SET country = NULL WHERE gid = %0:d; "), {gid});
-    if (hsDateEmpty(cxDPOBegin))
-        batch += QStringLiteral("\r\n") + xp::format(QStringLiteral("UPDATE groupname SET dpo_begin = NULL WHERE gid = %0:d; "), {gid});
-    if (hsDateEmpty(cxDPOEnd))
-        batch += QStringLiteral("\r\n") + xp::format(QStringLiteral("UPDATE groupname SET dpo_end = NULL WHERE gid = %0:d; "), {gid});
-    dataModule().ExecuteSQL(batch);
+    // The group's save and its countries and emptied dates: all or nothing;
+    // a failure leaves the history to be written again.
+    const int historyTag = HistoryTag;
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [&] {
+            TxpGroupUserEditForm::SaveData();
+            const qint32 gid = VarToIntDef(ID, 0);
+            QString batch = QStringLiteral("update groupname set array_country=") + SqlStringLiteral(countries) +
+                            QStringLiteral(" where  gid=") + QString::number(gid) + QStringLiteral(";");
+            if (!foreigncitizenEdit->isChecked())
+                batch += QStringLiteral("\r\n")
+                         + xp::format(QStringLiteral("UPDATE groupname SET country = NULL WHERE gid = %0:d; "), {gid});
+            if (hsDateEmpty(cxDPOBegin))
+                batch += QStringLiteral("\r\n")
+                         + xp::format(QStringLiteral("UPDATE groupname SET dpo_begin = NULL WHERE gid = %0:d; "), {gid});
+            if (hsDateEmpty(cxDPOEnd))
+                batch += QStringLiteral("\r\n")
+                         + xp::format(QStringLiteral("UPDATE groupname SET dpo_end = NULL WHERE gid = %0:d; "), {gid});
+            dataModule().ExecuteSQL(batch);
+        });
+    } catch (...) {
+        Accepted = false;
+        HistoryTag = historyTag;
+        throw;
+    }
 }
 
 void TxpGroupUserHSEditForm::cbMembersFilterPropertiesChange()

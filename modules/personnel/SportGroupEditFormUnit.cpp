@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "SportResultEditFormUnit.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
@@ -263,13 +264,16 @@ bool TSportGroupEditForm::ValidateData()
 void TSportGroupEditForm::SaveData()
 {
     Accepted = true;
-    TxpEditForm::SaveData();
-    // Every result of the statement takes its date, exercises, tester and number.
-    xpDataModule()->ExecuteSQL(xp::format(
-        QStringLiteral("UPDATE sport_results SET  ex1=g.ex1,  ex2=g.ex2,  ex3=g.ex3,  cert_mid=g.cert_mid,  "
-                       "cert_num=g.name,  test_date=g.test_date FROM sport_groups g  WHERE g.id=sport_group  AND "
-                       "g.id=%d"),
-        {statementKey()}));
+    // The statement and its results' copies of it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        // Every result of the statement takes its date, exercises, tester and number.
+        xpDataModule()->ExecuteSQL(xp::format(
+            QStringLiteral("UPDATE sport_results SET  ex1=g.ex1,  ex2=g.ex2,  ex3=g.ex3,  cert_mid=g.cert_mid,  "
+                           "cert_num=g.name,  test_date=g.test_date FROM sport_groups g  WHERE g.id=sport_group  AND "
+                           "g.id=%d"),
+            {statementKey()}));
+    });
 }
 
 void TSportGroupEditForm::LoadPeople()

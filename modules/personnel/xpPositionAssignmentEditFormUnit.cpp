@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "Variants.h"
 #include "cxDBControls.h"
 #include "cxproperties.h"
@@ -501,27 +502,30 @@ void TxpPositionAssignmentEditForm::SaveData()
         NotedVusSQL = xp::format(QStringLiteral("update %s set vus = null where %s = %d;"),
                                  {Table->TableName(), Table->KeyField, rowKey()});
     Accepted = true;
-    TxpEditForm::SaveData();
-
-    const QString table = Table->TableName();
-    const QString keyField = Table->KeyField;
-    const qint32 key = rowKey();
-    if (!IsNewRecord() && newRate < oldRate) {
-        QVariant freeId;
-        xpDataModule()->GetValueFromSQL(freeId, DecreaseSQL(table, keyField, MainField(), key, oldRate - newRate, UnitField()));
-        if (!xp::varIsEmptyOrNull(freeId))
-            xpDataModule()->ExecuteSQL(xp::format(QStringLiteral("UPDATE %0:s \r\nSET \r\n  rate = rate + %3:d \r\nWHERE "
-                                                                 "%1:s = %2:d; "),
-                                                  {table, keyField, freeId.toInt(), oldRate - newRate}));
-    }
-    if (!IsNewRecord() && newRate > oldRate) {
-        // A main row has no main key: its own key stands in.
-        const qint32 mainKey = rowMainKey() ? rowMainKey() : key;
-        xpDataModule()->ExecuteSQL(IncreaseSQL(table, keyField, MainField(), key, newRate - oldRate, UnitField(), mainKey));
-    }
-    QString copy = CopySQL(table, keyField, key);
-    if (!NotedVusSQL.isEmpty())
-        copy = NotedVusSQL + QStringLiteral("\r\n") + copy;
-    xpDataModule()->ExecuteSQL(copy);
+    // The row, the rate moved within its slot group and the group's copies
+    // of its codes: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        const QString table = Table->TableName();
+        const QString keyField = Table->KeyField;
+        const qint32 key = rowKey();
+        if (!IsNewRecord() && newRate < oldRate) {
+            QVariant freeId;
+            xpDataModule()->GetValueFromSQL(freeId, DecreaseSQL(table, keyField, MainField(), key, oldRate - newRate, UnitField()));
+            if (!xp::varIsEmptyOrNull(freeId))
+                xpDataModule()->ExecuteSQL(xp::format(QStringLiteral("UPDATE %0:s \r\nSET \r\n  rate = rate + %3:d \r\nWHERE "
+                                                                     "%1:s = %2:d; "),
+                                                      {table, keyField, freeId.toInt(), oldRate - newRate}));
+        }
+        if (!IsNewRecord() && newRate > oldRate) {
+            // A main row has no main key: its own key stands in.
+            const qint32 mainKey = rowMainKey() ? rowMainKey() : key;
+            xpDataModule()->ExecuteSQL(IncreaseSQL(table, keyField, MainField(), key, newRate - oldRate, UnitField(), mainKey));
+        }
+        QString copy = CopySQL(table, keyField, key);
+        if (!NotedVusSQL.isEmpty())
+            copy = NotedVusSQL + QStringLiteral("\r\n") + copy;
+        xpDataModule()->ExecuteSQL(copy);
+    });
     m_storedRate = newRate;
 }

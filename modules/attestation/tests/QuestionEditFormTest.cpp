@@ -2,6 +2,7 @@
 // learners' answers, the kinds, the answers and the pictures it saves.
 
 #include "EnrollQuestionsTableEvents.h"
+#include "FakeAccess.h"
 #include "Field.h"
 #include "genmessagesunit.h"
 #include "ModalDriver.h"
@@ -481,6 +482,36 @@ TEST_F(QuestionEditForm, RefusedAnswersLeaveTheQuestionAsStored)
     EXPECT_TRUE(f.LastSaveOK);
     EXPECT_EQ(scalar(text), QStringLiteral("Какой диапазон?"));
     EXPECT_EQ(scalar(answer), QStringLiteral("ДКМВ"));
+}
+
+// A question opened as its list opens it for a user who may only read it:
+// its save step writes nothing, neither the question nor its text.
+TEST_F(QuestionEditForm, AQuestionOnlyShownWritesNothing)
+{
+    scalar(QStringLiteral("insert into xp_access_rasdel (name, parent, tablename) values ('Тестовые вопросы', 2, "
+                          "'enroll_questions'); select 1"));
+    xp::testing::FakeAccess access{QStringLiteral("Чтение")};
+    SetAccessService(&access);
+    const auto restore = qScopeGuard([this] {
+        SetStatementObserver({});
+        m_ref.reset();
+        SetAccessService(nullptr);
+        scalar(QStringLiteral("delete from xp_access_rasdel where tablename = 'enroll_questions'; select 1"));
+    });
+    const QString text = QStringLiteral("select question_text from enroll_questions where id=8761");
+    const QString before = scalar(text);
+    TQuestionEditForm &f = open(8761);
+    ASSERT_TRUE(f.ReadOnly);
+    EXPECT_FALSE(f.SaveButton->isVisible());
+    QStringList written;
+    SetStatementObserver([&written](const QString &Sql) {
+        if (!Sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
+            written << Sql;
+    });
+    f.SaveButtonClick();
+    SetStatementObserver({});
+    EXPECT_EQ(written, QStringList());
+    EXPECT_EQ(scalar(text), before);
 }
 
 TEST_F(QuestionEditForm, NumberPointsAndTimeTakeOnlyDigits)

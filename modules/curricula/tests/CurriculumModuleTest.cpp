@@ -7,6 +7,8 @@
 #include "CurriculumModuleUtils.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
+#include "PgTestDatabase.h"
+#include "TypeText.h"
 #include "ModuleContract.h"
 #include "Variants.h"
 #include "cxComboBox.h"
@@ -468,6 +470,53 @@ TEST_F(CurriculumModuleForm, PrerequisitesArePickedKeptApartAndWrittenOnSave)
                                   "ORDER BY mode, coalesce(cid, 0), req_cid NULLS FIRST")),
               QStringList({QStringLiteral("1|71|13|107|~|~"), QStringLiteral("2|71|13|~|15|~"), QStringLiteral("2|71|13|14|~|~"),
                            QStringLiteral("2|71|13|107|~|101")}));
+}
+
+// The module record and its prerequisites are one save: the prerequisite's
+// deletion refused leaves both as stored and the form unsaved with the
+// input; the next save stores both.
+TEST_F(CurriculumModuleForm, ARefusedPrerequisiteLeavesTheRecordAsStoredAndTheNextSaveStoresBoth)
+{
+    const QString protocol = QStringLiteral("SELECT coalesce(protocol, '~') FROM curriculum_module WHERE id = 501");
+    const QString before = rows(protocol).value(0);
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO organization_requirements (id, mode, idcurriculum, module, req_cid) "
+                                            "VALUES (611, 2, 71, 13, 107)"))
+                    .isEmpty());
+    const auto restore = qScopeGuard([&] {
+        db().errorOf(QStringLiteral("DELETE FROM organization_requirements WHERE id = 611; UPDATE curriculum_module SET "
+                                    "protocol = %1 WHERE id = 501")
+                         .arg(before == QStringLiteral("~") ? QStringLiteral("NULL") : QStringLiteral("'%1'").arg(before)));
+    });
+    const QString stored = QStringLiteral("SELECT count(*) FROM organization_requirements WHERE id = 611");
+    TxpCurriculumModuleEditForm *f = open(501);
+    ASSERT_TRUE(f);
+    TcxTreeListNode *line = nullptr;
+    for (TcxTreeListNode *n = f->ReqGrid->GetFirstNode(); n; n = n->GetNextSibling())
+        if (n->getValue(f->ReqIDCol->ItemIndex()).toInt() == 611)
+            line = n;
+    ASSERT_TRUE(line);
+    f->ReqGrid->SetFocusedNode(line);
+    f->RemoveReqClick();
+    f->edtProtocol->setFocus();
+    f->edtProtocol->selectAll();
+    xp::testing::typeText(f->edtProtocol, QStringLiteral("Протокол 7"));
+    const QStringList left = grid(f);
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("organization_requirements"), QStringLiteral("DELETE"),
+                                            QStringLiteral("требование не снимается"));
+        f->SaveButton->click();
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->edtProtocol->text(), QStringLiteral("Протокол 7"));
+    EXPECT_EQ(grid(f), left);
+    EXPECT_EQ(rows(protocol), QStringList{before});
+    EXPECT_EQ(rows(stored), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(rows(protocol), QStringList{QStringLiteral("Протокол 7")});
+    EXPECT_EQ(rows(stored), QStringList{QStringLiteral("0")});
 }
 
 TEST_F(CurriculumModuleForm, TheScriptDeletesWhatIsGoneAndInsertsTheNewLinesAsLiterals)

@@ -6,6 +6,8 @@
 
 #include "FakeAccess.h"
 #include "ModalDriver.h"
+#include "PgTestDatabase.h"
+#include "TypeText.h"
 #include "MetaCourseResourceEditFormUnit.h"
 #include "MetaCourseResources.h"
 #include "ModuleContract.h"
@@ -27,6 +29,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -429,6 +432,42 @@ TEST_F(Resources, ADisciplineLinkBackAtTheMetaCourseTextStoresNullAndTheKitRowsF
     auto *archived = open(1, 12, 1, 61, 71);
     archived->SaveButton->click();
     EXPECT_EQ(count(QStringLiteral("umk_links WHERE mcrlid = 71")), 0);
+}
+
+// The link's text and the kit rows that mirror it are one save: the kit
+// rows refused leave the link as stored and the form unsaved with the text
+// typed; the next save stores both.
+TEST_F(Resources, RefusedKitRowsLeaveTheLinkAsStoredAndTheNextSaveStoresBoth)
+{
+    const int r = GetOrAddUrlResource(QStringLiteral("http://lib.mil/b"));
+    sql(QStringLiteral("INSERT INTO meta_course_resources (mcrid, resid, title, descript, code, mcid, res_section, subsection, status, shared) "
+                       "VALUES (62, %1, 'http://lib.mil/b', 'Описание курса', 'ISBN 2', 1, 4, 'Литература', 2, 0);"
+                       "INSERT INTO meta_course_resource_links (mcrlid, mcrid, owner_type, owner_id, descript) "
+                       "VALUES (72, 62, 1, 12, 'Своё описание');").arg(r));
+    const QString link = QStringLiteral("SELECT coalesce(descript, 'NULL') FROM meta_course_resource_links WHERE mcrlid = 72");
+    const QString kit = QStringLiteral("SELECT coalesce(string_agg(umk || ':' || description, ',' ORDER BY umk), '-') "
+                                       "FROM umk_links WHERE mcrlid = 72");
+    auto *f = open(1, 12, 1, 62, 72);
+    f->cxDescript->setFocus();
+    f->cxDescript->selectAll();
+    xp::testing::typeText(f->cxDescript, QStringLiteral("Новое описание"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("umk_links"), QStringLiteral("INSERT"),
+                                            QStringLiteral("строка комплекта не принята"));
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_FALSE(f->ResourceModified);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->cxDescript->toPlainText(), QStringLiteral("Новое описание"));
+    EXPECT_EQ(scalar(link), QStringLiteral("Своё описание"));
+    EXPECT_EQ(scalar(kit), QStringLiteral("-"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_TRUE(f->ResourceModified);
+    EXPECT_EQ(scalar(link), QStringLiteral("Новое описание"));
+    EXPECT_EQ(scalar(kit), QStringLiteral("22:Новое описание,23:Новое описание"));
 }
 
 TEST_F(Resources, MarkingADisciplineResourceSharedAsksAndMirrorsItInTheOtherKits)

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -248,6 +249,42 @@ TEST_F(GroupHsCard, AForeignGroupStoresItsCountriesAndAnUntickedOneNone)
     again->SaveData();
     EXPECT_EQ(scalar(QStringLiteral("select concat(foreigngroup, ' ', array_country::text) from groupname where gid = 9764")),
               QStringLiteral("0 {}"));
+}
+
+// The group and its countries are one save: the countries refused leave
+// the group as stored and the card unsaved with the tick; the next save
+// stores both.
+TEST_F(GroupHsCard, RefusedCountriesLeaveTheGroupAsStoredAndTheNextSaveStoresBoth)
+{
+    const QString stored = QStringLiteral("select concat(foreigngroup, ' ', array_country::text) from groupname where gid = 9764");
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update groupname set ideducationlevel = 1 where gid = 9764")).isEmpty());
+    const QString before = scalar(stored);
+    TxpGroupUserHSEditForm *f = open(9764, "1");
+    ASSERT_TRUE(f);
+    f->foreigncitizenEdit->setFocus();
+    QTest::keyClick(f->foreigncitizenEdit, Qt::Key_Space);
+    ASSERT_TRUE(f->foreigncitizenEdit->isChecked());
+    f->CountryIds = QStringLiteral("9801,9802");
+    {
+        // Only the countries' statement changes the array.
+        ASSERT_TRUE(db().errorOf(QStringLiteral("create function hs_test_refuse() returns trigger language plpgsql as $$ begin "
+                                                "if new.array_country is distinct from old.array_country then raise exception "
+                                                "'страны не приняты'; end if; return new; end $$; create trigger hs_test_refuse "
+                                                "before update on groupname for each row execute function hs_test_refuse()"))
+                        .isEmpty());
+        const auto drop = qScopeGuard([] {
+            db().errorOf(QStringLiteral("drop trigger hs_test_refuse on groupname; drop function hs_test_refuse()"));
+        });
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_TRUE(f->foreigncitizenEdit->isChecked());
+    EXPECT_EQ(scalar(stored), before);
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored), QStringLiteral("1 {9801,9802}"));
 }
 
 TEST_F(GroupHsCard, TheChosenDivisionAndPlacementAreSaved)

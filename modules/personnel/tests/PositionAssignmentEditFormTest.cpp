@@ -15,6 +15,8 @@
 #include "xpPositionAssignmentEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <QScopeGuard>
+#include <QTest>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -353,6 +355,37 @@ TEST_F(PositionAssignment, CodesAndAnEmptyVusAreCopiedToTheSlotGroup)
         EXPECT_EQ(one(id, QStringLiteral("coalesce(vus, 'null'), code")), QStringLiteral("null|07")) << id;
     // Another group keeps its code.
     EXPECT_EQ(one(9831, QStringLiteral("code")), QStringLiteral("01"));
+}
+
+// The row and its slot group's copies of its codes are one save: the copy
+// refused leaves both as stored and the form unsaved with the code typed;
+// the next save stores both.
+TEST_F(PositionAssignment, ARefusedCopyLeavesTheRowAsStoredAndTheNextSaveStoresBoth)
+{
+    // The work table lives on the data module's connection: so does the
+    // trigger that refuses the copy to the group's other row.
+    dm().ExecuteSQL(QStringLiteral("CREATE FUNCTION pg_temp.refuse_group_copy() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                   "IF NEW.dpid = 9840 THEN RAISE EXCEPTION 'копия не принята'; END IF; RETURN NEW; END $$; "
+                                   "CREATE TRIGGER refuse_group_copy BEFORE UPDATE ON tmp_division_personnel FOR EACH ROW "
+                                   "EXECUTE FUNCTION pg_temp.refuse_group_copy();"));
+    const auto drop = [this] { dm().ExecuteSQL(QStringLiteral("DROP TRIGGER IF EXISTS refuse_group_copy ON tmp_division_personnel;")); };
+    auto dropped = qScopeGuard(drop);
+    TxpPositionAssignmentEditForm *f = open(9832);
+    ASSERT_TRUE(f);
+    f->edtCode->setText(QStringLiteral("07"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->edtCode->text(), QStringLiteral("07"));
+    for (qint32 id : {9832, 9840})
+        EXPECT_EQ(one(id, QStringLiteral("code")), QStringLiteral("02")) << id;
+    drop();
+    dropped.dismiss();
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    for (qint32 id : {9832, 9840})
+        EXPECT_EQ(one(id, QStringLiteral("code")), QStringLiteral("07")) << id;
 }
 
 TEST_F(PositionAssignment, FullCodesAreMaskedOrReadOnlyByTheUsersLevel)

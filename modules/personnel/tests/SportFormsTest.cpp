@@ -3,6 +3,7 @@
 // through the modal driver and the multi-choice picker.
 #include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "PgTestDatabase.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -21,6 +22,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 
+#include <QTest>
 #include <QCoreApplication>
 #include <QDate>
 #include <QLabel>
@@ -400,6 +402,33 @@ TEST_F(SportForms, SavingAStatementAlignsAllItsResultsAndTheLabelsFollowTheCombo
     // The result edited on its own before (number, date, first exercise) follows.
     EXPECT_EQ(results(QStringLiteral("sport_group = 9771")), QStringLiteral("9705|9771|2025-03-01|ФП-7а|9702|9764|9762|0|50"));
     EXPECT_EQ(results(QStringLiteral("sport_group = 0")).count(u';'), 1);
+}
+
+// The statement and its results' copies of it are one save: the results
+// refused leave the statement as stored and the form unsaved with the
+// number typed; the next save stores both.
+TEST_F(SportForms, RefusedResultsLeaveTheStatementAsStoredAndTheNextSaveStoresBoth)
+{
+    const QString stored = QStringLiteral("select name from sport_groups where id = 9771");
+    const QString before = results(QStringLiteral("sport_group = 9771"));
+    TSportGroupEditForm *f = open<TSportGroupEditForm>("sport_groups", 9771);
+    ASSERT_TRUE(f);
+    f->edtCert->setText(QStringLiteral("ФП-7б"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("sport_results"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("результат не меняется"));
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->edtCert->text(), QStringLiteral("ФП-7б"));
+    EXPECT_EQ(scalar(stored), QStringLiteral("ФП-7"));
+    EXPECT_EQ(results(QStringLiteral("sport_group = 9771")), before);
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored), QStringLiteral("ФП-7б"));
+    EXPECT_EQ(results(QStringLiteral("sport_group = 9771")), QStringLiteral("9705|9771|2025-03-01|ФП-7б|9702|9761|9762|9763|50"));
 }
 
 TEST_F(SportForms, AddingParticipantsOffersTheOthersByAgeAndSexAndInsertsOneResultEach)

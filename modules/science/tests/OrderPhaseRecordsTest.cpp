@@ -466,6 +466,40 @@ TEST_F(OrderPhaseRecords, ACouncilKeepsItsPhaseAndDistinctMembers)
               QStringLiteral("~"));
 }
 
+// The council and its members are one save: the members refused leave the
+// council as stored and the form unsaved with the input; the next
+// "Сохранить" stores both.
+TEST_F(OrderPhaseRecords, RefusedMembersLeaveTheCouncilAsStoredAndTheNextSaveStoresBoth)
+{
+    const QString council = QStringLiteral("select concat_ws('|', title, coalesce(array_to_string(mids, ','), '~')) from "
+                                           "order_okr_phases_councils where id = 23641");
+    auto *f = open<TxpOrderPhasesCouncilEditForm>("order_okr_phases_councils", QString(), 23641);
+    ASSERT_TRUE(f);
+    f->Title->setFocus();
+    f->Title->selectAll();
+    xp::testing::typeText(f->Title, QStringLiteral("Совет по этапу 2 (итог)"));
+    ASSERT_EQ(f->GridMembers->Root()->GetCount(), 2);
+    f->GridMembers->SetFocusedNode(f->GridMembers->GetFirstNode());
+    f->MemberDeleteClick();
+    const QString kept = QString::number(f->GridMembers->GetFirstNode()->getValue(f->ColMemberMid->ItemIndex()).toInt());
+    {
+        // The post and the phase go through; the members' statement, the
+        // save's third, is refused.
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("order_okr_phases_councils"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("состав не принимается"), xp::testing::RefusingTrigger::AtStatement, 3);
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(scalar(council), QStringLiteral("Совет по этапу 2|23601,23602"));
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->Title->text(), QStringLiteral("Совет по этапу 2 (итог)"));
+    EXPECT_EQ(f->GridMembers->Root()->GetCount(), 1);
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(council), QStringLiteral("Совет по этапу 2 (итог)|") + kept);
+}
+
 TEST_F(OrderPhaseRecords, BothRecordsFitTheScreenWithTheirCaptionsWhole)
 {
     QList<TxpEditForm *> forms{open<TxpOrderPhasesDocEditForm>("order_okr_phases_docs", QString(), 23631),
