@@ -244,7 +244,7 @@ TEST_F(StandardForm, ANewStandardStartsWithItsDefaultsAndTheLevelTabsWaitForARel
     EXPECT_EQ(f->UnitMode, 2);
     EXPECT_FALSE(levelTabsEnabled(f));
     set(f, "training_direct_id", 1401);
-    EXPECT_EQ(boxes([f] { f->ApplyButton->click(); }, 0), QStringList());
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->ApplyButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_TRUE(levelTabsEnabled(f));
     EXPECT_FALSE(f->Level->isEnabled());
     EXPECT_FALSE(f->Modified);
@@ -410,12 +410,12 @@ TEST_F(StandardForm, TheWeeksCheckOfTheSaveButtonComesFirst)
     set(f, "dir_reg_num", QStringLiteral("0320-1"));
     set(f, "training_direct_id", QVariant());
     // Not above 999: validation runs and refuses the missing direction.
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1),
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Информация: Заполните поле \"Направление подготовки\".")});
     // Above 999: refused before any validation (and said once more by the edit itself).
     QStringList seen = boxes([f] { f->cxDBEdtHoursTotal1->setText(QStringLiteral("1000")); }, 1);
     EXPECT_EQ(seen, QStringList{QStringLiteral("Информация: Слишком большое значение срока освоения ООП")});
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1),
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Информация: Слишком большое значение срока освоения ООП")});
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14105")), QStringLiteral("0320"));
 }
@@ -536,7 +536,7 @@ TEST_F(StandardForm, TheSaveStoresTheCopiesWithNewKeysAndTheNullFields)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_2 where edu_direct_id = 14107")), QStringLiteral("1"));
     set(f, "dir_reg_date", QVariant());
     set(f, "hours_total", 100);
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), QStringList());
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_EQ(stored(14107), QStringLiteral("14001:40,14002:30,14003:20,14004:10"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_2 where edu_direct_id = 14107 and direct_demand2_id < 0")),
               QStringLiteral("0"));
@@ -566,7 +566,7 @@ TEST_F(StandardForm, TheSaveLinksTheCodesOfNewBlockRowsAndLeavesThoseOfStoredRow
                                    "update tmp_dd3b set competenses = '{14801}' where direct_demand3b_id = ")
                     + stored);
     set(f, "dir_reg_num", QStringLiteral("1132-К"));
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), QStringList());
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(d.labour_intensity1::float8, ':', l.cc_id), ',' order by d.labour_intensity1, l.cc_id) "
                                     "from direct_demand_3b d join competence_codes_direct_demand_3b l on l.dd3_id = d.direct_demand3b_id "
                                     "where d.edu_direct_id = 14103")),
@@ -579,7 +579,7 @@ TEST_F(StandardForm, AMismatchOfTheTotalsWarnsAndTheSaveGoesOn)
     TxpFGOS_WPOEditForm *f = open(14104);
     ASSERT_TRUE(f);
     set(f, "dir_reg_num", QStringLiteral("0319-А"));
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1),
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Внимание: Внимание: несовпадение итогов трудоемкости программы:\r\n итого - 1200, по дисциплинам - 1100.")});
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14104")), QStringLiteral("0319-А"));
 }
@@ -605,7 +605,7 @@ TEST_F(StandardForm, RequirementRowsAboveTheLabourIntensityWarnAndTheSaveGoesOn)
         const QStringList expected = *c.Warning ? QStringList{QStringLiteral("Внимание: Внимание: несовпадение итогов трудоемкости программы:\r\n")
                                                               + QString::fromUtf8(c.Warning)}
                                                 : QStringList{};
-        EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, expected.size()), expected) << c.Rows;
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, expected.size()), expected) << c.Rows;
         // Stored all the same.
         EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from direct_demand_3 where edu_direct_id = 14103) \r\n"
                                         "  + (select count(*) from direct_demand_3a where edu_direct_id = 14103)")),
@@ -632,7 +632,7 @@ TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)
     set(f, "hours_total", 60);
     xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
                                         QStringLiteral("запрещено"));
-    QStringList seen = boxes([f] { f->SaveButton->click(); }, 1);
+    QStringList seen = boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1);
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_TRUE(seen.first().contains(QStringLiteral("Ошибка (CommandException): "))) << seen.first().toStdString();
     EXPECT_TRUE(seen.first().contains(QStringLiteral("запрещено"))) << seen.first().toStdString();
@@ -732,7 +732,7 @@ TEST_F(StandardForm, ACopyRebuiltByAnotherFormIsNotStored)
     dm().ExecuteSQL(QStringLiteral("drop table tmp_dd3b; create temporary table tmp_dd3b as select * from direct_demand_3b where false"));
     EXPECT_FALSE(f->HoldsDemandCopies());
     set(f, "dir_reg_num", QStringLiteral("1132-В"));
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1).size(), 1);
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1).size(), 1);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_3b where edu_direct_id = 14103")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14103")), QStringLiteral("1132"));
@@ -748,7 +748,7 @@ TEST_F(StandardForm, ANewStandardWhoseRowsFailedIsStoredOnceWhenSavedAgain)
     {
         xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
                                             QStringLiteral("запрещено"));
-        const QStringList seen = boxes([f] { f->SaveButton->click(); }, 1);
+        const QStringList seen = boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1);
         ASSERT_FALSE(seen.isEmpty());
         EXPECT_TRUE(seen.first().contains(QStringLiteral("запрещено"))) << seen.first().toStdString();
     }
@@ -756,7 +756,7 @@ TEST_F(StandardForm, ANewStandardWhoseRowsFailedIsStoredOnceWhenSavedAgain)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where dir_reg_num = 'НОВ-1'")), QStringLiteral("0"));
     EXPECT_TRUE(f->IsNewRecord());
     EXPECT_TRUE(f->Modified);
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), QStringList());
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where dir_reg_num = 'НОВ-1'")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(d.cid, ':', d.hours_total), ',') from direct_demand_2 d "
                                     "join edu_direction e on e.edu_direct_id = d.edu_direct_id where e.dir_reg_num = 'НОВ-1'")),
@@ -790,7 +790,7 @@ TEST_F(StandardForm, TheLevelFormOpensANewStandardOfItsLevel)
             if (auto *f = qobject_cast<TxpFGOS_WPOEditForm *>(w)) {
                 set(f, "training_direct_id", 1401);
                 set(f, "dir_reg_num", QStringLiteral("МАГ-1"));
-                f->SaveButton->click();
+                QTest::mouseClick(f->SaveButton, Qt::LeftButton);
             }
         };
         driver.then(act);
