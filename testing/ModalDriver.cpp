@@ -226,6 +226,41 @@ void ModalDriver::tick()
     });
 }
 
+QStringList metTexts(const ModalDriver &Driver, int As)
+{
+    QStringList seen;
+    for (const ModalSeen &m : Driver.seen()) {
+        if (ModalDriver::isBusyWindow(m.widget) || m.className.endsWith(QLatin1String("TxpFindIndicatorForm")))
+            continue;
+        if (m.icon >= 0)
+            seen << ((As & BoxTitle) ? m.title + QStringLiteral(": ") + m.text : m.text);
+        else
+            seen << ((As & WindowClass) ? m.className : m.title);
+    }
+    return seen;
+}
+
+QStringList answerEach(const std::function<void()> &Action, qsizetype Count, const QString &Press, int As)
+{
+    ModalDriver driver;
+    driver.passBusyWindows();
+    for (qsizetype i = 0; i < Count; ++i)
+        driver.then([Press](QWidget *w) {
+            QPointer<QWidget> window(w);
+            // Only against a hang: a shown window becomes the active one.
+            QTest::qWaitFor([&] { return !window || QApplication::activeWindow() == window; }, int(ModalDriver::StuckMs));
+            if (window)
+                clickButton(window, Press);
+        });
+    Action();
+    return metTexts(driver, As);
+}
+
+void expectBoxes(const std::function<void()> &Action, const QStringList &Expected, int As)
+{
+    EXPECT_EQ(answerEach(Action, Expected.size(), QStringLiteral("Ок"), As), Expected);
+}
+
 void dismissModal(QWidget *window)
 {
     QPointer<QWidget> target(window);

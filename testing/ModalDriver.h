@@ -126,6 +126,22 @@ public:
     ModalsAnsweredByTest &operator=(const ModalsAnsweredByTest &) = delete;
 };
 
+// What a driver met, busy windows left out: a message box's text ("title:
+// text" with BoxTitle), another window's title (its class name with
+// WindowClass).
+enum MetAs { BoxText = 0, WindowClass = 1, BoxTitle = 2 };
+QStringList metTexts(const ModalDriver &Driver, int As = BoxText);
+
+// Runs Action under a driver that lets busy windows pass and presses Press
+// in each of Count windows once it is the active window, as a user sees it
+// (an editor under it has lost its focus by then); a window more or fewer
+// fails the case. What was met, as metTexts.
+QStringList answerEach(const std::function<void()> &Action, qsizetype Count,
+                       const QString &Press = QStringLiteral("Ок"), int As = BoxText);
+
+// Runs Action with Expected message boxes, each confirmed with "Ок".
+void expectBoxes(const std::function<void()> &Action, const QStringList &Expected, int As = BoxText);
+
 // The visible push button with that caption inside window, or nullptr.
 QPushButton *findButton(QWidget *window, const QString &caption);
 // Clicks it; fails the test when it is missing.

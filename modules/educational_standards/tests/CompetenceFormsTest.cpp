@@ -39,16 +39,8 @@ void registerEducationalStandardsModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
-// What the driver met, busy windows left out: a box's text, another
-// window's title (its class name with ByClass).
-QStringList met(const xp::testing::ModalDriver &Driver, bool ByClass = false)
-{
-    QStringList seen;
-    for (const xp::testing::ModalSeen &m : Driver.seen())
-        if (!m.className.endsWith(QLatin1String("TxpFindIndicatorForm")))
-            seen << (m.icon >= 0 ? m.text : ByClass ? m.className : m.title);
-    return seen;
-}
+using xp::testing::expectBoxes;
+using xp::testing::metTexts;
 
 // The standard's form waits for the competence form it opens without making
 // it modal, so no modal driver meets it: each one is handed to Act once shown,
@@ -175,17 +167,6 @@ protected:
         m_owned.push_back(std::move(f));
         EXPECT_TRUE(raw->ShowIfUnlocked());
         return raw;
-    }
-    // Runs Action under the modal driver with Expected message boxes, each
-    // confirmed with "Ок"; a box more or fewer fails the case.
-    static void expectBoxes(const std::function<void()> &Action, const QStringList &Expected)
-    {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        for (qsizetype i = 0; i < Expected.size(); ++i)
-            driver.press(QStringLiteral("Ок"));
-        Action();
-        EXPECT_EQ(met(driver), Expected);
     }
     // The tree, depth first: level, name, short name, check, status.
     static QStringList tree(TcxTreeList *Grid, TcxTreeListColumn *Name, TcxTreeListColumn *Short, TcxTreeListColumn *Ok,
@@ -514,7 +495,7 @@ TEST_F(CompetenceForms, TheWorkProgrammeButtonPicksAProgrammeOfTheCheckedDiscipl
         if (c.Picker)
             driver.closeWindow();
         QTest::mouseClick(f->ProgramResultButton, Qt::LeftButton);
-        EXPECT_EQ(met(driver), c.Picker ? QStringList{QStringLiteral("Рабочие программы")} : QStringList{}) << c.Row;
+        EXPECT_EQ(metTexts(driver), c.Picker ? QStringList{QStringLiteral("Рабочие программы")} : QStringList{}) << c.Row;
     }
 }
 
@@ -793,7 +774,7 @@ protected:
             driver.press(Press);
         CompetenceFormShown shown(OnForm);
         Action();
-        return shown.Met + met(driver, true);
+        return shown.Met + metTexts(driver, xp::testing::WindowClass);
     }
 
     xp::TModuleRegistry m_modules;

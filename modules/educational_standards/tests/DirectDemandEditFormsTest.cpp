@@ -24,7 +24,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
+#include <QTest>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -120,30 +120,11 @@ protected:
         EXPECT_TRUE(f->ShowIfUnlocked());
         return f;
     }
-    // The message boxes shown while Action ran, "caption: text", each confirmed.
-    // A box is answered once it is the active window, as by a user: the
-    // editor under it has lost its focus to it by then. Answered earlier (a
-    // slow machine), the box would be gone when that focus change came, and
-    // the editor's end of editing would raise a box of its own.
-    static QStringList boxes(const std::function<void()> &Action)
+    // The message boxes shown while Action ran, "caption: text", each of the
+    // Count confirmed.
+    static QStringList boxes(const std::function<void()> &Action, qsizetype Count)
     {
-        QStringList seen;
-        QList<QPointer<QMessageBox>> met;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || QApplication::activeWindow() != box
-                || met.contains(QPointer<QMessageBox>(box)))
-                return;
-            met << box;
-            seen << box->windowTitle() + QStringLiteral(": ") + box->text();
-            if (!box->buttons().isEmpty())
-                box->buttons().first()->click();
-        });
-        timer.start();
-        Action();
-        return seen;
+        return xp::testing::answerEach(Action, Count, QStringLiteral("Ок"), xp::testing::BoxTitle);
     }
     // A value of the copies, read on the connection that holds them.
     QString copy(const QString &Sql)
@@ -192,7 +173,7 @@ TEST_F(DemandRows, NewRowsTakeTheKeyBelowTheSmallestNegativeOne)
         ASSERT_TRUE(f);
         f->qdmBtDiscipline->ShowValueOf(cid);
         f->cxDBEdtHoursTotal->setText(QStringLiteral("72"));
-        EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
         EXPECT_TRUE(f->Accepted);
     }
     EXPECT_EQ(copy(QStringLiteral("select string_agg(concat(direct_demand2_id, ':', cid, ':', hours_total), ',' order by cid) from tmp_dd2")),
@@ -203,7 +184,7 @@ TEST_F(DemandRows, NewRowsTakeTheKeyBelowTheSmallestNegativeOne)
     dm().ExecuteSQL(QStringLiteral("delete from tmp_dd3 where direct_demand3_id = 7"));
     f->qdmBtDiscipline->ShowValueOf(14533);
     f->cxDBTxtEdtLbIntens->setText(QStringLiteral("2"));
-    f->SaveButtonClick();
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     EXPECT_EQ(copy(QStringLiteral("select direct_demand3_id from tmp_dd3 where cid = 14533")), QStringLiteral("-6"));
     EXPECT_EQ(xp::varToInt64(f->ID), -6);
 }
@@ -215,12 +196,12 @@ TEST_F(DemandRows, ATargetUsedByAnotherRowIsRefusedAndTheOwnRowIsNot)
     ASSERT_TRUE(other);
     EXPECT_EQ(other->btDiscipline->Text(), QStringLiteral("Специальные дисциплины"));
     other->ShowGroup(14521);
-    EXPECT_EQ(boxes([other] { other->SaveButtonClick(); }),
+    EXPECT_EQ(boxes([other] { QTest::mouseClick(other->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Информация: Дисциплина уже присутствует для данного направления.")});
     EXPECT_FALSE(other->Accepted);
     other->ShowGroup(14522);
     other->FromEdit->setText(QStringLiteral("7"));
-    EXPECT_EQ(boxes([other] { other->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([other] { QTest::mouseClick(other->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     EXPECT_TRUE(other->Accepted);
     EXPECT_EQ(copy(QStringLiteral("select string_agg(concat(direct_demand3a_id, ':', discipline_group, ':', labour_intensity1), ',' order by 1 desc) from tmp_dd3a")),
               QStringLiteral("-1:14521:5,-2:14522:7"));
@@ -241,7 +222,7 @@ TEST_F(DemandRows, TheHoursFormChecksItsTextInOrder)
         if (c.Cid)
             f->qdmBtDiscipline->ShowValueOf(c.Cid);
         f->cxDBEdtHoursTotal->setText(QString::fromUtf8(c.Hours));
-        EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{QString::fromUtf8(c.Message)}) << c.Hours;
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1), QStringList{QString::fromUtf8(c.Message)}) << c.Hours;
         EXPECT_FALSE(f->Accepted);
     }
     EXPECT_EQ(copy(QStringLiteral("select count(*) from tmp_dd2")), QStringLiteral("0"));
@@ -274,10 +255,10 @@ TEST_F(DemandRows, TheEditorHooksFlagABadTextAndTheSaveStopsWithoutAMessage)
     }
     // The end of editing runs the hook; its verdict stops the save silently.
     intensForm->qdmBtDiscipline->ShowValueOf(14531);
-    EXPECT_EQ(boxes([intensForm] { type(intensForm->cxDBTxtEdtLbIntens, QStringLiteral("45")); }),
+    EXPECT_EQ(boxes([intensForm] { type(intensForm->cxDBTxtEdtLbIntens, QStringLiteral("45")); }, 1),
               QStringList{QStringLiteral("Внимание: Трудоёмкость превосходит общее ограничение (30).")});
     EXPECT_FALSE(intensForm->IntensityValid);
-    EXPECT_EQ(boxes([intensForm] { intensForm->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([intensForm] { QTest::mouseClick(intensForm->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     EXPECT_FALSE(intensForm->Accepted);
     EXPECT_EQ(copy(QStringLiteral("select count(*) from tmp_dd3")), QStringLiteral("0"));
 }
@@ -294,7 +275,7 @@ TEST_F(DemandRows, TheDisciplineRowRoundsItsIntensityAndTakesTheCodesOfItsCourse
         ASSERT_TRUE(f);
         f->qdmBtDiscipline->ShowValueOf(c.Cid);
         f->cxDBTxtEdtLbIntens->setText(QString::fromUtf8(c.Text));
-        EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{}) << c.Text;
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{}) << c.Text;
         EXPECT_EQ(copy(QStringLiteral("select concat(labour_intensity::float8, '|', competence) from tmp_dd3 where cid = %1").arg(c.Cid)),
                   QString::fromUtf8(c.Stored) + u'|' + QString::fromUtf8(c.Codes));
     }
@@ -309,7 +290,7 @@ TEST_F(DemandRows, TheDisciplineRowRoundsItsIntensityAndTakesTheCodesOfItsCourse
     EXPECT_EQ(f->qdmBtDiscipline->Text(), QStringLiteral("Б1.О.01 История России"));
     dm().ExecuteSQL(QStringLiteral("delete from tmp_dd3 where direct_demand3_id <> -2"));
     f->qdmBtDiscipline->ShowValueOf(14531);
-    EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     EXPECT_EQ(copy(QStringLiteral("select concat(cid, '|', competence) from tmp_dd3 where direct_demand3_id = -2")),
               QStringLiteral("14531|ОПК-1"));
 }
@@ -334,7 +315,7 @@ TEST_F(DemandRows, TheGroupRowChecksItsRangeAgainstTheLimit)
         f->Range->setChecked(c.Range);
         f->FromEdit->setText(QString::fromUtf8(c.From));
         f->TillEdit->setText(QString::fromUtf8(c.Till));
-        EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{QString::fromUtf8(c.Message)}) << c.From << ' ' << c.Till;
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1), QStringList{QString::fromUtf8(c.Message)}) << c.From << ' ' << c.Till;
         EXPECT_FALSE(f->Accepted);
     }
     EXPECT_EQ(copy(QStringLiteral("select count(*) from tmp_dd3a")), QStringLiteral("0"));
@@ -351,7 +332,7 @@ TEST_F(DemandRows, ANewGroupRowStartsAsARangeAndStoresWhatTheRangeSays)
     f->ShowGroup(14521);
     f->FromEdit->setText(QStringLiteral("4.04"));
     f->TillEdit->setText(QStringLiteral("6.26"));
-    EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     EXPECT_EQ(copy(QStringLiteral("select concat(labour_intensity1::float8, '|', labour_intensity2::float8, '|', range::text, '|', \r\n"
                                   "  array_to_string(array(select unnest(competenses) order by 1), ',')) from tmp_dd3a where direct_demand3a_id = -1")),
               QStringLiteral("4|6.3|true|14541,14542"));
@@ -361,7 +342,7 @@ TEST_F(DemandRows, ANewGroupRowStartsAsARangeAndStoresWhatTheRangeSays)
     EXPECT_EQ(g->btDiscipline->Text(), QStringLiteral("Гуманитарные дисциплины"));
     g->Range->setChecked(false);
     EXPECT_TRUE(g->TillEdit->isHidden());
-    g->SaveButtonClick();
+    QTest::mouseClick(g->SaveButton, Qt::LeftButton);
     EXPECT_EQ(copy(QStringLiteral("select concat(labour_intensity1::float8, '|', coalesce(labour_intensity2::text, '~'), '|', range::text) from tmp_dd3a")),
               QStringLiteral("4|~|false"));
 }
@@ -436,7 +417,7 @@ TEST_F(DemandRows, TheBlockRowChecksItsValuesInOrder)
         for (int i = 0; i < 6; ++i)
             edits[i]->setText(v.at(i));
         const QStringList expected = *c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList{};
-        EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), expected) << c.Values;
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, expected.size()), expected) << c.Values;
         EXPECT_EQ(f->Accepted, expected.isEmpty()) << c.Values;
     }
 }
@@ -468,7 +449,7 @@ TEST_F(DemandRows, TheBlockRowKeepsItsTillValuesOffRangeAndStoresItsCodeList)
     f->edtTotalFrom->setText(QStringLiteral("152.34"));
     f->CompetenceCodes->setCurrentRow(1);
     f->RemoveCodeClick();
-    EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     EXPECT_EQ(copy(QStringLiteral("select concat_ws('|', labour_intensity1::float8, coalesce(labour_intensity2::text, '~'), range::text, \r\n"
                                   "  base_intensity_from::float8, base_intensity_to::float8, var_intensity_from::float8, var_intensity_to::float8, \r\n"
                                   "  array_to_string(competenses, ',')) from tmp_dd3b")),
@@ -478,7 +459,7 @@ TEST_F(DemandRows, TheBlockRowKeepsItsTillValuesOffRangeAndStoresItsCodeList)
     ASSERT_TRUE(g);
     g->CompetenceCodes->setCurrentRow(0);
     g->RemoveCodeClick();
-    g->SaveButtonClick();
+    QTest::mouseClick(g->SaveButton, Qt::LeftButton);
     EXPECT_EQ(copy(QStringLiteral("select coalesce(competenses::text, '~') from tmp_dd3b")), QStringLiteral("~"));
 }
 
@@ -516,7 +497,7 @@ TEST_F(DemandRows, ANewBlockRowStartsAsARangeAndAddsPickedCodesOfTheChosenType)
     f->qdmBtBlock->ShowValueOf(14502);
     f->edtTotalFrom->setText(QStringLiteral("9"));
     f->edtTotalTo->setText(QStringLiteral("12"));
-    EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     EXPECT_EQ(copy(QStringLiteral("select concat_ws('|', direct_demand3b_id, discipline_block, labour_intensity1::float8, \r\n"
                                   "  labour_intensity2::float8, range::text, array_to_string(competenses, ',')) from tmp_dd3b")),
               QStringLiteral("-1|14502|9|12|true|14543"));

@@ -32,7 +32,6 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -135,26 +134,11 @@ protected:
             *Seen = seen;
         return f;
     }
-    // Every message box met while Action runs is noted and confirmed; the
-    // progress window of the tree is let be.
-    static QStringList boxes(const std::function<void()> &Action, int)
+    // The Count message boxes met while Action runs, "caption: text", each
+    // confirmed; the progress window of the tree is let be.
+    static QStringList boxes(const std::function<void()> &Action, qsizetype Count)
     {
-        QStringList seen;
-        QList<QPointer<QMessageBox>> met;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || met.contains(QPointer<QMessageBox>(box)))
-                return;
-            met << box;
-            seen << box->windowTitle() + QStringLiteral(": ") + box->text();
-            if (!box->buttons().isEmpty())
-                box->buttons().first()->click();
-        });
-        timer.start();
-        Action();
-        return seen;
+        return xp::testing::answerEach(Action, Count, QStringLiteral("Ок"), xp::testing::BoxTitle);
     }
     static QString field(TxpFGOS_WPOEditForm *f, const char *Name)
     {
@@ -260,7 +244,7 @@ TEST_F(StandardForm, ANewStandardStartsWithItsDefaultsAndTheLevelTabsWaitForARel
     EXPECT_EQ(f->UnitMode, 2);
     EXPECT_FALSE(levelTabsEnabled(f));
     set(f, "training_direct_id", 1401);
-    EXPECT_EQ(boxes([f] { f->ApplyButton->click(); }, 0), QStringList());
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->ApplyButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_TRUE(levelTabsEnabled(f));
     EXPECT_FALSE(f->Level->isEnabled());
     EXPECT_FALSE(f->Modified);
@@ -426,12 +410,12 @@ TEST_F(StandardForm, TheWeeksCheckOfTheSaveButtonComesFirst)
     set(f, "dir_reg_num", QStringLiteral("0320-1"));
     set(f, "training_direct_id", QVariant());
     // Not above 999: validation runs and refuses the missing direction.
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1),
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Информация: Заполните поле \"Направление подготовки\".")});
     // Above 999: refused before any validation (and said once more by the edit itself).
     QStringList seen = boxes([f] { f->cxDBEdtHoursTotal1->setText(QStringLiteral("1000")); }, 1);
     EXPECT_EQ(seen, QStringList{QStringLiteral("Информация: Слишком большое значение срока освоения ООП")});
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1),
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Информация: Слишком большое значение срока освоения ООП")});
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14105")), QStringLiteral("0320"));
 }
@@ -552,7 +536,7 @@ TEST_F(StandardForm, TheSaveStoresTheCopiesWithNewKeysAndTheNullFields)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_2 where edu_direct_id = 14107")), QStringLiteral("1"));
     set(f, "dir_reg_date", QVariant());
     set(f, "hours_total", 100);
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), QStringList());
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_EQ(stored(14107), QStringLiteral("14001:40,14002:30,14003:20,14004:10"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_2 where edu_direct_id = 14107 and direct_demand2_id < 0")),
               QStringLiteral("0"));
@@ -582,7 +566,7 @@ TEST_F(StandardForm, TheSaveLinksTheCodesOfNewBlockRowsAndLeavesThoseOfStoredRow
                                    "update tmp_dd3b set competenses = '{14801}' where direct_demand3b_id = ")
                     + stored);
     set(f, "dir_reg_num", QStringLiteral("1132-К"));
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), QStringList());
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(d.labour_intensity1::float8, ':', l.cc_id), ',' order by d.labour_intensity1, l.cc_id) "
                                     "from direct_demand_3b d join competence_codes_direct_demand_3b l on l.dd3_id = d.direct_demand3b_id "
                                     "where d.edu_direct_id = 14103")),
@@ -595,7 +579,7 @@ TEST_F(StandardForm, AMismatchOfTheTotalsWarnsAndTheSaveGoesOn)
     TxpFGOS_WPOEditForm *f = open(14104);
     ASSERT_TRUE(f);
     set(f, "dir_reg_num", QStringLiteral("0319-А"));
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1),
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Внимание: Внимание: несовпадение итогов трудоемкости программы:\r\n итого - 1200, по дисциплинам - 1100.")});
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14104")), QStringLiteral("0319-А"));
 }
@@ -621,7 +605,7 @@ TEST_F(StandardForm, RequirementRowsAboveTheLabourIntensityWarnAndTheSaveGoesOn)
         const QStringList expected = *c.Warning ? QStringList{QStringLiteral("Внимание: Внимание: несовпадение итогов трудоемкости программы:\r\n")
                                                               + QString::fromUtf8(c.Warning)}
                                                 : QStringList{};
-        EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 0), expected) << c.Rows;
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, expected.size()), expected) << c.Rows;
         // Stored all the same.
         EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from direct_demand_3 where edu_direct_id = 14103) \r\n"
                                         "  + (select count(*) from direct_demand_3a where edu_direct_id = 14103)")),
@@ -648,7 +632,7 @@ TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)
     set(f, "hours_total", 60);
     xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
                                         QStringLiteral("запрещено"));
-    QStringList seen = boxes([f] { f->SaveButton->click(); }, 2);
+    QStringList seen = boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1);
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_TRUE(seen.first().contains(QStringLiteral("Ошибка (CommandException): "))) << seen.first().toStdString();
     EXPECT_TRUE(seen.first().contains(QStringLiteral("запрещено"))) << seen.first().toStdString();
@@ -678,27 +662,22 @@ TEST_F(StandardForm, TheFailedScriptIsTakenBackBeforeItsErrorBox)
     xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
                                         QStringLiteral("запрещено"));
     QStringList seen, states, served;
-    QList<QPointer<QMessageBox>> met;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || met.contains(QPointer<QMessageBox>(box)))
-            return;
-        met << box;
-        seen << box->text();
-        states << scalar(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
-        try {
-            served << xp::sqlText(QStringLiteral("select 'обслужено'"));
-        } catch (const std::exception &e) {
-            served << xp::exceptionMessage(e);
-        }
-        box->buttons().first()->click();
-    });
-    timer.start();
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    // The totals warning first, then the error box.
+    for (int i = 0; i < 2; ++i)
+        driver.then([&](QWidget *w) {
+            seen << xp::testing::ModalDriver::describe(w).text;
+            states << scalar(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
+            try {
+                served << xp::sqlText(QStringLiteral("select 'обслужено'"));
+            } catch (const std::exception &e) {
+                served << xp::exceptionMessage(e);
+            }
+            xp::testing::clickButton(w, QStringLiteral("Ок"));
+        });
     const qsizetype recorded = m_dialogs.calls().size();
-    f->SaveButton->click();
-    timer.stop();
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     // The totals warning may come first; the error box names the cause.
     qsizetype at = 0;
     while (at < seen.size() && !seen.at(at).contains(QStringLiteral("запрещено")))
@@ -753,7 +732,7 @@ TEST_F(StandardForm, ACopyRebuiltByAnotherFormIsNotStored)
     dm().ExecuteSQL(QStringLiteral("drop table tmp_dd3b; create temporary table tmp_dd3b as select * from direct_demand_3b where false"));
     EXPECT_FALSE(f->HoldsDemandCopies());
     set(f, "dir_reg_num", QStringLiteral("1132-В"));
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1).size(), 1);
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1).size(), 1);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_3b where edu_direct_id = 14103")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14103")), QStringLiteral("1132"));
@@ -769,7 +748,7 @@ TEST_F(StandardForm, ANewStandardWhoseRowsFailedIsStoredOnceWhenSavedAgain)
     {
         xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
                                             QStringLiteral("запрещено"));
-        const QStringList seen = boxes([f] { f->SaveButton->click(); }, 2);
+        const QStringList seen = boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1);
         ASSERT_FALSE(seen.isEmpty());
         EXPECT_TRUE(seen.first().contains(QStringLiteral("запрещено"))) << seen.first().toStdString();
     }
@@ -777,7 +756,7 @@ TEST_F(StandardForm, ANewStandardWhoseRowsFailedIsStoredOnceWhenSavedAgain)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where dir_reg_num = 'НОВ-1'")), QStringLiteral("0"));
     EXPECT_TRUE(f->IsNewRecord());
     EXPECT_TRUE(f->Modified);
-    EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1), QStringList());
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where dir_reg_num = 'НОВ-1'")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(d.cid, ':', d.hours_total), ',') from direct_demand_2 d "
                                     "join edu_direction e on e.edu_direct_id = d.edu_direct_id where e.dir_reg_num = 'НОВ-1'")),
@@ -811,7 +790,7 @@ TEST_F(StandardForm, TheLevelFormOpensANewStandardOfItsLevel)
             if (auto *f = qobject_cast<TxpFGOS_WPOEditForm *>(w)) {
                 set(f, "training_direct_id", 1401);
                 set(f, "dir_reg_num", QStringLiteral("МАГ-1"));
-                f->SaveButton->click();
+                QTest::mouseClick(f->SaveButton, Qt::LeftButton);
             }
         };
         driver.then(act);

@@ -29,6 +29,8 @@
 #include "xpRoleAccessUnit.h"
 #include "qdm_data_components.h"
 #include "LookupChoice.h"
+#include "PickerChoice.h"
+#include "TypeText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -214,11 +216,19 @@ protected:
         EXPECT_GE(r, 0) << Mid;
         return column < 0 || r < 0 ? QString() : m_form->DataSource()->MemTable()->text(r, column);
     }
-    void mark(std::initializer_list<int> Mids)
+    // Marks the rows as the user does: the first clicked, the others
+    // added with Ctrl (with Add, all of them added to, or taken from, the
+    // marks there are).
+    void mark(std::initializer_list<int> Mids, bool Add = false)
     {
-        for (int mid : Mids)
-            m_form->DataGrid->setMarked(record(mid), true);
+        for (int mid : Mids) {
+            xp::testing::clickRow(m_form->DataGrid, cell(mid, QStringLiteral("Фамилия")),
+                                  Add ? Qt::ControlModifier : Qt::NoModifier);
+            Add = true;
+        }
     }
+    void click(QWidget *Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+    void refresh() { click(m_form->NextButton); }
     // Runs Act with the message boxes answered by Presses in order; "title:
     // text" of each box met.
     QStringList boxes(const std::function<void()> &Act, const QStringList &Presses)
@@ -251,7 +261,7 @@ protected:
             choose(m_form->cbYear, Year);
         else if (!m_form->cbYear->isHidden())
             chooseText(m_form->cbYear, QStringLiteral("Все"));
-        m_form->Refresh();
+        refresh();
         return listed();
     }
 
@@ -443,7 +453,7 @@ TEST_F(AllStudentsForm, TheFilterChainAndTheTeacherLabels)
     choose(f->cbYear, 8401);
     EXPECT_EQ(texts(f->ClassNameEdit), (QStringList{QStringLiteral("Все")}));
     EXPECT_EQ(f->GroupKeys(), QStringLiteral("0"));
-    f->Refresh();
+    refresh();
     EXPECT_TRUE(listed().isEmpty());
 }
 
@@ -464,7 +474,7 @@ TEST_F(AllStudentsForm, TheStatusChangeShowsAndHidesTheFilters)
                  {"Текущие", true, true, false}};
     for (const auto &c : cases) {
         chooseText(f->cbStatus, QString::fromUtf8(c.status));
-        f->Refresh();
+        refresh();
         EXPECT_EQ(!f->cbYear->isHidden(), c.year) << c.status;
         EXPECT_EQ(!f->lblYear->isHidden(), c.year) << c.status;
         for (QWidget *w : std::initializer_list<QWidget *>{f->ClassNameEdit, f->edtFaculty, f->edtCathedra, f->cbKurs})
@@ -483,7 +493,7 @@ TEST_F(AllStudentsForm, TheStatusChangeShowsAndHidesTheFilters)
     ASSERT_FALSE(before.isEmpty());
     f->cbYear->setCurrentIndex(-1);
     db().errorOf(QStringLiteral("insert into groupuser (mid, gid, cid) values (8463, 8431, -1)"));
-    EXPECT_EQ(boxes([f] { f->Refresh(); }, {QStringLiteral("Ок")}), QStringList{QStringLiteral("Выберите учебный год")});
+    EXPECT_EQ(boxes([this] { refresh(); }, {QStringLiteral("Ок")}), QStringList{QStringLiteral("Выберите учебный год")});
     EXPECT_EQ(listed(), before);
 }
 
@@ -533,7 +543,7 @@ TEST_F(AllStudentsForm, CardBlockingSetsTheMarkOfTheMarkedFiles)
     ASSERT_TRUE(f);
     statusList(QStringLiteral("Новый"), 0);
     mark({8466, 8468});
-    EXPECT_EQ(boxes([f] { f->PEKButtonClick(); }, {QStringLiteral("Ок")}),
+    EXPECT_EQ(boxes([this, f] { click(f->PEKButton); }, {QStringLiteral("Ок")}),
               QStringList{QStringLiteral("Установлена блокировка 2 ПЭК.")});
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(mid::text, ',' order by mid) from xp_personal_file"
                                     " where \"PEKBlock\" = 1 and mid between 8461 and 8469")),
@@ -548,7 +558,7 @@ TEST_F(AllStudentsForm, TheReportFillsItsTableAndPrintsWithTheVariables)
     ASSERT_TRUE(f);
     statusList(QStringLiteral("Новый"), 0);
     mark({8467, 8466});
-    f->PrintButtonClick();
+    click(f->PrintButton);
     ASSERT_EQ(m_prints.size(), 1);
     EXPECT_EQ(m_prints[0], QStringLiteral("Личное дело (шаблон): UserName=Пользователь Я.И.|PrepodName=Пользователь Я.И.|"
                                           "GOU_Name=Военная академия связи|GOU_StudetnTitle=КУРСАНТА|Dep_Name=Учебный отдел|"
@@ -564,7 +574,7 @@ TEST_F(AllStudentsForm, TheReportFillsItsTableAndPrintsWithTheVariables)
 
     m_prints.clear();
     m_access.Levels[QStringLiteral("Личное дело (шаблон)")] = QStringLiteral("Нет");
-    EXPECT_EQ(boxes([f] { f->PrintButtonClick(); }, {QStringLiteral("Ок")}),
+    EXPECT_EQ(boxes([this, f] { click(f->PrintButton); }, {QStringLiteral("Ок")}),
               QStringList{QStringLiteral("Вы не имеете права составлять данный отчёт.")});
     EXPECT_TRUE(m_prints.isEmpty());
 }
@@ -603,7 +613,7 @@ TEST_F(AllStudentsForm, TheFieldViewerOpensForTheCurrentLearner)
     ASSERT_TRUE(f);
     ASSERT_GT(f->DataSource()->CurrentID(), 0);
     const qsizetype before = m_dialogs.calls().size();
-    f->Flds83t645ViewClick();
+    QTest::mouseClick(f->Flds83t645View, Qt::LeftButton);
     ASSERT_FALSE(m_shell->Opened.isEmpty());
     const xp::TFormRequest &r = m_shell->Opened.last();
     EXPECT_EQ(r.Name, QStringLiteral("Txp83t645FieldsForm"));
@@ -627,7 +637,7 @@ TEST_F(AllStudentsForm, TheImportButtonOpensTheImportFormForLearners)
     TxpAllStudentsForm *f = open();
     ASSERT_TRUE(f);
     const qsizetype before = m_dialogs.calls().size();
-    f->ImportButtonClick();
+    QTest::mouseClick(f->ImportButton, Qt::LeftButton);
     ASSERT_FALSE(m_shell->Opened.isEmpty());
     const xp::TFormRequest &r = m_shell->Opened.last();
     EXPECT_EQ(r.Name, QStringLiteral("TxpTeachersImportForm"));
@@ -652,7 +662,7 @@ TEST_F(AllStudentsForm, TheExportButtonOpensThePasswordDialogForLearners)
     statusList(QStringLiteral("Выпускники"), 0);
     xp::testing::ModalDriver driver;
     driver.press(QStringLiteral("Отмена"));
-    f->btnExportADClick();
+    QTest::mouseClick(f->btnExportAD, Qt::LeftButton);
     EXPECT_EQ(driver.pending(), 0);
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Пароли/Экспорт в Active Directory"));
@@ -671,8 +681,8 @@ TEST_F(AllStudentsForm, CommandsOfMissingModulesWarnAndDoNothing)
     const struct {
         const char *name;
         std::function<void()> act;
-    } cases[] = {{"TxpDistSelectionForm", [f] { f->DistributeStudentsClick(); }},
-                 {"TGradebookNumerationForm", [f] { f->AddButton1Click(); }}};
+    } cases[] = {{"TxpDistSelectionForm", [this, f] { click(f->DistributeStudents); }},
+                 {"TGradebookNumerationForm", [this, f] { click(f->AddButton1); }}};
     for (const auto &c : cases) {
         const qsizetype before = m_dialogs.calls().size();
         c.act();
@@ -701,12 +711,12 @@ TEST_F(AllStudentsForm, WithTheAttestationModuleTheDistributionAndTheNumberingOp
         driver.then([](QWidget *w) {
             auto *branch = w->findChild<QListWidget *>(QStringLiteral("Branch"));
             ASSERT_TRUE(branch);
-            for (int i = 0; i < branch->count(); ++i)
-                if (branch->item(i)->text() == QStringLiteral("Сухопутные войска"))
-                    branch->setCurrentRow(i);
-            w->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+            const QList<QListWidgetItem *> found = branch->findItems(QStringLiteral("Сухопутные войска"), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(branch->viewport(), Qt::LeftButton, {}, branch->visualItemRect(found.first()).center());
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
         });
-        f->DistributeStudentsClick();
+        click(f->DistributeStudents);
         EXPECT_EQ(driver.pending(), 0);
     }
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(coalesce(dist_militarybranch, 0) || '/' || coalesce(dist_militaryregion, 0),"
@@ -719,13 +729,20 @@ TEST_F(AllStudentsForm, WithTheAttestationModuleTheDistributionAndTheNumberingOp
         driver.then([](QWidget *w) {
             // The list loads once the form is up; its first row is current.
             QApplication::processEvents();
-            w->findChild<QSpinBox *>(QStringLiteral("seMaxLen"))->setValue(6);
+            auto *maxLen = w->findChild<QSpinBox *>(QStringLiteral("seMaxLen"));
+            maxLen->setFocus();
+            QTest::keyClick(maxLen, Qt::Key_A, Qt::ControlModifier);
+            xp::testing::typeText(maxLen, QStringLiteral("6"));
+            QTest::keyClick(maxLen, Qt::Key_Tab);
             xp::testing::chooseInList(w->findChild<QComboBox *>(QStringLiteral("cbConstPartLength")), QStringLiteral("3"));
-            w->findChild<QLineEdit *>(QStringLiteral("eFirstNumber"))->setText(QStringLiteral("ЗК-010"));
-            w->findChild<QPushButton *>(QStringLiteral("CheckButton"))->click();
-            w->findChild<QPushButton *>(QStringLiteral("SaveButton"))->click();
+            auto *first = w->findChild<QLineEdit *>(QStringLiteral("eFirstNumber"));
+            first->setFocus();
+            QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+            xp::testing::typeText(first, QStringLiteral("ЗК-010"));
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("CheckButton")), Qt::LeftButton);
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
         });
-        f->AddButton1Click();
+        click(f->AddButton1);
         EXPECT_EQ(driver.pending(), 0);
     }
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(gradebook, ',' order by gradebook) from xp_personal_file where mid in "
@@ -742,7 +759,7 @@ TEST_F(AllStudentsForm, ARefusedDeleteLeavesThePersonAsHeWas)
     ASSERT_TRUE(f);
     statusList(QStringLiteral("Новый"), 0);
     mark({8466, 8467, 8468});
-    const QStringList seen = boxes([f] { f->DeleteButtonClick(); }, {QStringLiteral("Да"), QStringLiteral("Ок"), QStringLiteral("Ок")});
+    const QStringList seen = boxes([this, f] { click(f->DeleteButton); }, {QStringLiteral("Да"), QStringLiteral("Ок"), QStringLiteral("Ок")});
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Удалить отмеченные записи?"), QStringLiteral("Невозможно удалить запись преподаватель назначен руководителем группы"),
                                  QStringLiteral("Некоторые записи не удалены.")}));
     EXPECT_EQ(f->NotDeletedMids, QList<qint32>{8467});
@@ -776,7 +793,7 @@ TEST_F(AllStudentsForm, TheNotDeletedAreArchivedOnTheChosenDate)
                 xp::testing::clickButton(w, QStringLiteral("Ок"));
             }
         });
-    f->DeleteButtonClick();
+    click(f->DeleteButton);
     QStringList seen;
     for (const auto &s : driver.seen())
         if (s.className != QStringLiteral("TxpFindIndicatorForm"))
@@ -847,12 +864,12 @@ TEST_F(AllStudentsForm, TheIndicatorExportWritesEveryListedLearnersReview)
     // Nothing listed: no file.
     statusList(QStringLiteral("Отчислены"), 8402);
     ASSERT_TRUE(listed().isEmpty());
-    EXPECT_EQ(boxes([f] { f->ExportIndicatorClick(); }, {QStringLiteral("Ок")}),
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->ExportIndicator, Qt::LeftButton); }, {QStringLiteral("Ок")}),
               QStringList{QStringLiteral("Нет данных для экспорта")});
     EXPECT_FALSE(QFile::exists(file));
 
     statusList(QStringLiteral("Выпускники"), 0);
-    f->ExportIndicatorClick();
+    QTest::mouseClick(f->ExportIndicator, Qt::LeftButton);
     EXPECT_EQ(suffix, QStringLiteral("xls"));
     EXPECT_EQ(filter, QStringLiteral("Файлы xls (*.xls)"));
     QStringList golden{QStringLiteral("0,1=Фамилия Имя Отчество"), QStringLiteral("0,2=Пол"), QStringLiteral("0,3=Дата рождения"),
@@ -871,7 +888,7 @@ TEST_F(AllStudentsForm, TheIndicatorExportWritesEveryListedLearnersReview)
 
     // A file that cannot be written.
     f->IndicatorSaveDialog = [&](QFileDialog &) { return dir.path(); };
-    EXPECT_EQ(boxes([f] { f->ExportIndicatorClick(); }, {QStringLiteral("Ок")}),
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->ExportIndicator, Qt::LeftButton); }, {QStringLiteral("Ок")}),
               QStringList{QStringLiteral("Не удалось сохранить файл. Возможно, файл занят другим процессом")});
 }
 
@@ -882,7 +899,7 @@ TEST_F(AllStudentsForm, RecordBookNumberingFillsItsTableFromTheGridsMarks)
     ASSERT_TRUE(f);
     statusList(QStringLiteral("Новый"), 0);
     mark({8466, 8468});
-    f->AddButton1Click();
+    click(f->AddButton1);
     QString rows;
     dm().GetStringFromSQL(rows, QStringLiteral("select string_agg(mid || '=' || coalesce(gradebook_old, '-'), ',' order by mid)"
                                                 " from gradebook_numeration"));
@@ -890,8 +907,8 @@ TEST_F(AllStudentsForm, RecordBookNumberingFillsItsTableFromTheGridsMarks)
     // The numbering form is not in this build.
     EXPECT_EQ(m_dialogs.calls().last().texts.join(u'|'), xp::moduleNotAvailableText(QStringLiteral("TGradebookNumerationForm")));
     // No marks: an empty table (the current row does not count).
-    f->DataGrid->clearMarks();
-    f->AddButton1Click();
+    mark({8466, 8468}, true);
+    click(f->AddButton1);
     dm().GetStringFromSQL(rows, QStringLiteral("select count(*) from gradebook_numeration"));
     EXPECT_EQ(rows, QStringLiteral("0"));
 }
@@ -926,7 +943,7 @@ TEST_F(AllStudentsForm, TheRecallOpensTheReviewOfTheGraduateAndWaitsForIt)
     // Closing asks about the changed record (the person is set on it).
     xp::testing::ModalDriver driver;
     driver.press(QStringLiteral("Нет"));
-    f->ReturnButtonClick();
+    QTest::mouseClick(f->ReturnButton, Qt::LeftButton);
     poll.stop();
     EXPECT_EQ(seen, QStringLiteral("8496|2025|8464|0"));
     EXPECT_TRUE(f->isEnabled());
@@ -943,7 +960,7 @@ TEST_F(AllStudentsForm, AddingFromAnExistingFileAsksForThePersonFirst)
     };
     f->cbCopy->setChecked(true);
     // No choice: nothing opens.
-    f->AddButtonClick();
+    QTest::mouseClick(f->AddButton, Qt::LeftButton);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(f->AddButton->isEnabled());
 
@@ -956,7 +973,7 @@ TEST_F(AllStudentsForm, AddingFromAnExistingFileAsksForThePersonFirst)
             seen = QStringLiteral("%1|%2|%3").arg(file->SourcePersonId).arg(file->PresetCategory).arg(f->AddButton->isEnabled());
         w->close();
     });
-    f->AddButtonClick();
+    QTest::mouseClick(f->AddButton, Qt::LeftButton);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(seen, QStringLiteral("8463|Курсант|0"));
     EXPECT_TRUE(f->AddButton->isEnabled());
@@ -988,7 +1005,7 @@ TEST_F(AllStudentsForm, PhotoImportWithoutPhotoIniMatchesByTheFullName)
     const auto restore = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
     QString folder = GetSpecialFolderPath(7) + QStringLiteral("QOVA");
     folder.replace(u'\\', u'/');
-    const QStringList seen = boxes([f] { f->PhotoImportClick(); }, {QStringLiteral("Ок")});
+    const QStringList seen = boxes([f] { QTest::mouseClick(f->PhotoImport, Qt::LeftButton); }, {QStringLiteral("Ок")});
     EXPECT_EQ(asked, QStringLiteral("Выберите каталог с фотографиями"));
     EXPECT_EQ(seen, QStringList{QStringLiteral("Список необработанных фотографий сохранён в \r\n") + folder +
                                 QStringLiteral("/student_photo_error.txt")});
