@@ -248,7 +248,7 @@ QStringList answerEach(const std::function<void()> &Action, qsizetype Count, con
         driver.then([Press](QWidget *w) {
             QPointer<QWidget> window(w);
             // Only against a hang: a shown window becomes the active one.
-            QTest::qWaitFor([&] { return !window || QApplication::activeWindow() == window; }, int(ModalDriver::StuckMs));
+            (void)QTest::qWaitFor([&] { return !window || QApplication::activeWindow() == window; }, int(ModalDriver::StuckMs));
             if (window)
                 clickButton(window, Press);
         });

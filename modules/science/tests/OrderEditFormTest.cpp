@@ -297,7 +297,7 @@ TEST_F(OrderEditForm, TheSignatoryAndTheApproversChosenInTheirPickersAreStoredBy
 {
     // The signatory's picker offers the working teachers.
     ASSERT_EQ(db().errorOf(QStringLiteral("insert into teachers (mid, cid) values (23202, -1)")), QString());
-    const auto removeRows = qScopeGuard([this] {
+    const auto removeRows = qScopeGuard([] {
         db().errorOf(QStringLiteral("delete from order_people where idorder = 23212; delete from teachers where mid = 23202; "
                                     "update orders set signatory1 = NULL where idorder = 23212"));
     });
@@ -558,7 +558,7 @@ TEST_F(OrderEditForm, TheServerFunctionsAnswerTheirCallers)
                   "insert into journalcertification (jcid, cid, gid, certdate) values (23291, 23295, 23296, '2026-06-20'); "
                   "insert into term_grades (id_term_grades, jcid, mid, grade, mid_teacher) values (23292, 23291, 23202, '5', 23201);")),
               QString());
-    const auto removeRows = qScopeGuard([this] {
+    const auto removeRows = qScopeGuard([] {
         db().errorOf(QStringLiteral("delete from term_grades where id_term_grades = 23292; "
                                     "delete from journalcertification where jcid = 23291; delete from teachers where mid = 23201;"));
     });
