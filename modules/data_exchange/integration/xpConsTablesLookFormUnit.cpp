@@ -1,5 +1,6 @@
 #include "xpConsTablesLookFormUnit.h"
 
+#include "ListFormEntry.h"
 #include "ModuleContract.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
@@ -65,22 +66,11 @@ void TxpConsTablesLookForm::GetSQL(QString &SQL)
 
 void registerConsTablesLookForm(xp::TModuleRegistry &Registry)
 {
-    xp::TFormEntry entry;
-    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
-        auto *f = new TxpConsTablesLookForm(r.Owner);
-        f->SetTableName(r.TableName.isEmpty() ? QStringLiteral("xp_export_fields") : r.TableName);
-        f->SetKeyField(r.KeyField.isEmpty() ? QStringLiteral("idexpfield") : r.KeyField);
-        if (!r.Caption.isEmpty())
-            f->setWindowTitle(r.Caption);
-        if (!r.AccessGroup.isEmpty())
-            f->AccessGroup = r.AccessGroup;
-        if (!r.AccessSection.isEmpty())
-            f->AccessObject = r.AccessSection;
-        return f;
-    };
-    entry.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<TxpConsTablesLookForm *>(w))
-            f->Refresh();
-    };
-    Registry.RegisterForm(QStringLiteral("TxpConsTablesLookForm"), std::move(entry));
+    Registry.RegisterForm(QStringLiteral("TxpConsTablesLookForm"),
+                          xp::ListFormEntry<TxpConsTablesLookForm>([](const xp::TFormRequest &r) {
+                              auto *f = new TxpConsTablesLookForm(r.Owner);
+                              f->SetTableName(QStringLiteral("xp_export_fields"));
+                              f->SetKeyField(QStringLiteral("idexpfield"));
+                              return f;
+                          }));
 }
