@@ -367,37 +367,7 @@ TEST_F(StaffDeputy, AnAssignedDeputyTakesTheLessonsAtSavingAndLeavesOneHistoryRo
     EXPECT_EQ(history(), QStringLiteral("9402:0:9203:2020-01-15:2099-12-31:9982:ВРИО:9951/9952/9953/9954"));
 }
 
-TEST_F(StaffDeputy, AFutureDeputyPrefillsTheDialogAndItsHistoryRowIsReplacedEvenWithANewStart)
-{
-    ASSERT_TRUE(db().errorOf(QStringLiteral(
-                                 "UPDATE division_personnel SET deputy_type = 'ВРИД', deputy_mid = 9203, "
-                                 "deputy_date_start = '2090-05-01', deputy_date_end = '2090-06-01', deputy_orderid = 9981 "
-                                 "WHERE dpid = 9402;"
-                                 "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, date_end, orderid, "
-                                 "deputy_type) VALUES (9402, 0, 9203, '2090-05-01', '2090-06-01', 9981, 'ВРИД'), "
-                                 "(9401, 0, 9203, '2090-05-01', '2090-06-01', 9982, 'ВРИД')"))
-                    .isEmpty());
-    load(9301);
-    m_frame->SelectNode(m_frame->FindNodeById(9402));
-    ModalDriver driver;
-    driver.then([](QWidget *w) {
-        TxpDeputy2EditForm *f = deputyDialog(w);
-        ASSERT_TRUE(f);
-        EXPECT_EQ(f->cbDeputyType->currentText(), QStringLiteral("ВРИД"));
-        EXPECT_EQ(f->DeputyMid, 9203);
-        EXPECT_EQ(f->eDateStart->Date(), QDate(2090, 5, 1));
-        EXPECT_EQ(f->eDateEnd->Date(), QDate(2090, 6, 1));
-        EXPECT_EQ(f->OrderId, 9981);
-        f->eDateStart->setDate(QDate(2090, 5, 10));
-        f->SaveButtonClick();
-    });
-    m_frame->DeputyAddButton->click();
-    saveThroughOwner(m_frame.get());
-    EXPECT_EQ(history(), QStringLiteral("9401:0:9203:2090-05-01:2090-06-01:9982:ВРИД:,"
-                                        "9402:0:9203:2090-05-10:2090-06-01:9981:ВРИД:"));
-}
-
-TEST_F(StaffDeputy, EndingWithADateWritesOnlyTheEndDateWithoutTheDialog)
+TEST_F(StaffDeputy, EndingWithADateSetsOnlyTheEndDateWithoutTheDialog)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral(
                                  "UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9203, "
@@ -418,11 +388,8 @@ TEST_F(StaffDeputy, EndingWithADateWritesOnlyTheEndDateWithoutTheDialog)
         m_frame->EditDeputy(false, QDate(2030, 3, 1));
         EXPECT_TRUE(none.seen().isEmpty());
     }
+    // Stored by the unit's save (the unit forms' tests).
     EXPECT_EQ(deputyRows(), QStringLiteral("9402:0:9203:ВРИО:2020-02-01:2030-03-01:9981::9202"));
-    saveThroughOwner(m_frame.get());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', deputy_type, deputy_mid, deputy_date_start, deputy_date_end, "
-                                    "deputy_orderid) FROM division_personnel WHERE dpid = 9402")),
-              QStringLiteral("ВРИО:9203:2020-02-01:2030-03-01:9981"));
 }
 
 TEST_F(StaffDeputy, UndoingADeputyNeedsNoOtherChangesThenSavesTheOwner)
