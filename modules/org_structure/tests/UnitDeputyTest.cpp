@@ -183,8 +183,9 @@ TEST_F(UnitDeputy, ADeputyAssignedOnTheStaffPageIsStoredWithTheUnitByItsSave)
 }
 
 // "Отменить замещение" on a slot stores the undone deputy at once through
-// the unit's own save, which closes the form.
-TEST_F(UnitDeputy, UndoingADeputySavesTheUnitAndForgetsTheDeputy)
+// the unit's own save, which closes the form; beside other changes of the
+// staff it is refused.
+TEST_F(UnitDeputy, UndoingADeputyNeedsNoOtherChangesThenSavesTheUnitAndForgetsTheDeputy)
 {
     for (const TOwner &o : Owners) {
         SCOPED_TRACE(o.Name);
@@ -196,6 +197,24 @@ TEST_F(UnitDeputy, UndoingADeputySavesTheUnitAndForgetsTheDeputy)
                 .arg(o.Holder)
                 .arg(o.Kind));
         TxpOrgUnitEditForm *f = open(o);
+        ASSERT_TRUE(f);
+        // Beside another change of the staff the undo is refused and
+        // nothing is saved.
+        copyStaffSlot(f, o.Holder - 1);
+        selectSlot(f, o.Holder);
+        {
+            ModalDriver driver;
+            driver.press(QStringLiteral("Ок"));
+            QTest::mouseClick(f->PersonnelAssignmentFrame->btnCancelDeputy, Qt::LeftButton);
+            ASSERT_EQ(driver.seen().size(), 1);
+            EXPECT_EQ(driver.seen().first().text,
+                      QStringLiteral("Перед отменой замещения сохраните или отмените все остальные изменения"));
+        }
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(deputy(o), QStringLiteral("ВРИО:9203:2020-02-01:-:9981"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(o.Staff))), QStringLiteral("3"));
+        dropForms();
+        f = open(o);
         ASSERT_TRUE(f);
         selectSlot(f, o.Holder);
         QStringList seen;

@@ -392,47 +392,6 @@ TEST_F(StaffDeputy, EndingWithADateSetsOnlyTheEndDateWithoutTheDialog)
     EXPECT_EQ(deputyRows(), QStringLiteral("9402:0:9203:ВРИО:2020-02-01:2030-03-01:9981::9202"));
 }
 
-TEST_F(StaffDeputy, UndoingADeputyNeedsNoOtherChangesThenSavesTheOwner)
-{
-    ASSERT_TRUE(db().errorOf(QStringLiteral(
-                                 "UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9203, "
-                                 "deputy_date_start = '2020-02-01', deputy_orderid = 9981 WHERE dpid = 9402;"
-                                 "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, orderid, deputy_type) "
-                                 "VALUES (9402, 0, 9203, '2020-02-01', 9981, 'ВРИО')"))
-                    .isEmpty());
-    StaffOwnerForm owner;
-    TPersonnelAssignmentFrame *frame = owner.Frame;
-    frame->Setup(QStringLiteral("division_personnel"), QStringLiteral("dpid"), QStringLiteral("sdid"),
-                 QStringLiteral("divisionname"), QStringLiteral("struct_divisions"), QStringLiteral("sdid"), 268435456, 0);
-    frame->PrepareWorkTables(9301);
-    frame->LoadTree();
-    frame->SelectNode(frame->FindNodeById(9402));
-    frame->AddPending(QStringLiteral("-- Position edited "));
-    {
-        ModalDriver driver;
-        driver.press(QStringLiteral("Ок"));
-        frame->btnCancelDeputy->click();
-        EXPECT_EQ(boxTexts(driver),
-                  QStringList{QStringLiteral("Перед отменой замещения сохраните или отмените все остальные изменения")});
-    }
-    EXPECT_EQ(owner.Saves, 0);
-    frame->PrepareWorkTables(9301);
-    frame->LoadTree();
-    frame->SelectNode(frame->FindNodeById(9402));
-    {
-        ModalDriver driver;
-        driver.press(QStringLiteral("Ок"));
-        frame->btnCancelDeputy->click();
-        EXPECT_EQ(boxTexts(driver), QStringList{QStringLiteral("Замещение отменено")});
-    }
-    EXPECT_EQ(owner.Saves, 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(deputy_type, '-'), coalesce(deputy_mid, -1), "
-                                    "coalesce(deputy_date_start::text, '-'), coalesce(deputy_orderid, -1)) "
-                                    "FROM division_personnel WHERE dpid = 9402")),
-              QStringLiteral("-:-1:-:-1"));
-    EXPECT_EQ(history(), QString());
-}
-
 TEST_F(StaffDeputy, ThePickerOffersWorkingStaffAndLearnersWhoseLatestStatusIsATransfer)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral(
