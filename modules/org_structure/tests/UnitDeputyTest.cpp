@@ -124,6 +124,39 @@ protected:
                                      "array_to_string(ARRAY(SELECT unnest(sheids) ORDER BY 1), '/')), "
                                      "',' ORDER BY id_position) FROM deputy_history"));
     }
+    // "Назначить замещение" on the selected slot, the dialog filled as its
+    // user fills it: the deputy and the order chosen in their pickers; the
+    // question of the holder's lessons answered by Lessons.
+    void assign(TxpOrgUnitEditForm *f, const QString &Order, const QString &Lessons)
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            ASSERT_EQ(w->objectName(), QStringLiteral("xpDeputy2EditForm"));
+            w->findChild<TcxComboBox *>(QStringLiteral("cbDeputyType"))->setCurrentIndex(0);
+            QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eDeputy"))->Button(), Qt::LeftButton);
+            w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateStart"))->setDate(QDate(2020, 1, 15));
+            w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateEnd"))->setDate(QDate(2099, 12, 31));
+            QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eOrder"))->Button(), Qt::LeftButton);
+            QTest::mouseClick(w->findChild<TAdvGlowButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
+        });
+        const QString deputyName = scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9203, 0)"));
+        // After each picker the dialog is active again, still in its first action.
+        driver.then([deputyName](QWidget *w) { xp::testing::chooseInPicker(w, deputyName); });
+        driver.leaveOpen();
+        driver.then([Order](QWidget *w) { xp::testing::chooseInPicker(w, Order); });
+        driver.leaveOpen();
+        driver.press(Lessons);
+        QTest::mouseClick(f->PersonnelAssignmentFrame->DeputyAddButton, Qt::LeftButton);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    // A value of the form's own session (its work tables).
+    QString work(const QString &Sql)
+    {
+        QVariant v;
+        dm().GetValueFromSQL(v, Sql);
+        return v.toString();
+    }
     QString lessons()
     {
         return scalar(QStringLiteral("SELECT string_agg(sheid || '=' || array_to_string(teacher_mid, '/'), ',' ORDER BY "
@@ -138,42 +171,33 @@ TEST_F(UnitDeputy, ADeputyAssignedOnTheStaffPageIsStoredWithTheUnitByItsSave)
         TxpOrgUnitEditForm *f = open(o);
         ASSERT_TRUE(f);
         selectSlot(f, o.Holder);
-        {
-            // The dialog filled as its user fills it: the deputy and the
-            // order chosen in their pickers.
-            ModalDriver driver;
-            driver.passBusyWindows();
-            driver.then([](QWidget *w) {
-                ASSERT_EQ(w->objectName(), QStringLiteral("xpDeputy2EditForm"));
-                w->findChild<TcxComboBox *>(QStringLiteral("cbDeputyType"))->setCurrentIndex(0);
-                QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eDeputy"))->Button(), Qt::LeftButton);
-                w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateStart"))->setDate(QDate(2020, 1, 15));
-                w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateEnd"))->setDate(QDate(2099, 12, 31));
-                QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eOrder"))->Button(), Qt::LeftButton);
-                QTest::mouseClick(w->findChild<TAdvGlowButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
-            });
-            const QString deputyName = scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9203, 0)"));
-            // After each picker the dialog is active again, still in its first action.
-            driver.then([deputyName](QWidget *w) { xp::testing::chooseInPicker(w, deputyName); });
-            driver.leaveOpen();
-            driver.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("15")); });
-            driver.leaveOpen();
-            // Ершова's lessons of the period go to him.
-            driver.press(QStringLiteral("Да"));
-            QTest::mouseClick(f->PersonnelAssignmentFrame->DeputyAddButton, Qt::LeftButton);
-            EXPECT_EQ(driver.pending(), 0);
-        }
+        assign(f, QStringLiteral("15"), QStringLiteral("Нет"));
+        // Twice before saving: one override with the second values, and
+        // Ершова's lessons of the period go to him.
+        assign(f, QStringLiteral("16"), QStringLiteral("Да"));
+        EXPECT_EQ(work(QStringLiteral("SELECT array_to_string(ARRAY(SELECT DISTINCT unnest(sheids) ORDER BY 1), '/') "
+                                      "FROM tmpCPdep WHERE id = %1")
+                           .arg(o.Holder)),
+                  QStringLiteral("9951/9952/9953/9954"));
+        EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', count(*), min(deputy_orderid), min(deputy_mid), "
+                                      "min(original_mid)) FROM tmpCPdep")),
+                  QStringLiteral("1:9982:9203:9202"));
+        EXPECT_EQ(f->PersonnelAssignmentFrame->Pending().size(), 6);
+        QTreeWidgetItem *node = f->PersonnelAssignmentFrame->FindNodeById(o.Holder);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->text(11), QStringLiteral("Титов П.С. ВРИО с 15.01.2020 по 31.12.2099"));
         ASSERT_FALSE(f->PersonnelAssignmentFrame->Pending().isEmpty());
         // Nothing is stored before the form's save.
         EXPECT_EQ(deputy(o), QStringLiteral("-:-1:-:-:-1"));
         EXPECT_EQ(history(), QString());
-        // The rates of the engineers (1.5) are told after the save.
-        save(f, {"Ок"});
+        // Only the rates of the engineers (1.5) are told after the save.
+        EXPECT_EQ(save(f, {"Ок"}).size(), 1);
         EXPECT_TRUE(f->LastSaveOK);
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(lessons(), QStringLiteral("9951=9203,9952=9203,9953=9203,9954=9203,9955=9201"));
-        EXPECT_EQ(deputy(o), QStringLiteral("ВРИО:9203:2020-01-15:2099-12-31:9981"));
-        EXPECT_EQ(history(), QStringLiteral("%1:%2:9203:2020-01-15:2099-12-31:9981:ВРИО:9951/9952/9953/9954")
+        EXPECT_EQ(deputy(o), QStringLiteral("ВРИО:9203:2020-01-15:2099-12-31:9982"));
+        // The first assignment's history row was replaced by the second.
+        EXPECT_EQ(history(), QStringLiteral("%1:%2:9203:2020-01-15:2099-12-31:9982:ВРИО:9951/9952/9953/9954")
                                  .arg(o.Holder)
                                  .arg(o.Kind));
         dropForms();

@@ -1,6 +1,6 @@
 // The deputies of staff slots: the deputy dialog's checks and lesson
-// hand-over, and the staff frame's assign, end and undo of a deputy up to
-// the owner's save.
+// hand-over, and the staff frame's assign and end of a deputy (their save
+// by the unit forms is in the unit forms' tests).
 
 #include "StaffFrameFixture.h"
 
@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QCoreApplication>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -280,91 +279,6 @@ TEST_F(StaffDeputy, ARowWithoutAPersonRefusesBothButtonsAndEndingWithoutADeputyD
     }
     EXPECT_TRUE(m_frame->Pending().isEmpty());
     EXPECT_EQ(deputyRows(), QString());
-}
-
-// The record form a staff frame sits on, as the unit forms have it: saving
-// applies the frame's changes. Given the fixture's frame it holds it while
-// it lives and gives it back.
-class StaffOwnerForm : public TxpEditForm
-{
-public:
-    explicit StaffOwnerForm(TPersonnelAssignmentFrame *Borrowed = nullptr) : TxpEditForm(nullptr), m_borrowed(Borrowed)
-    {
-        Frame = Borrowed ? Borrowed : new TPersonnelAssignmentFrame(ClientPanel);
-        if (Borrowed)
-            Borrowed->setParent(ClientPanel);
-        auto *layout = new QVBoxLayout(ClientPanel);
-        layout->addWidget(Frame);
-    }
-    ~StaffOwnerForm() override
-    {
-        if (m_borrowed)
-            m_borrowed->setParent(nullptr);
-    }
-    bool ValidateData() override { return true; }
-    void SaveData() override
-    {
-        Frame->ApplyChanges();
-        ++Saves;
-        Accepted = true;
-    }
-    TPersonnelAssignmentFrame *Frame = nullptr;
-    int Saves = 0;
-
-private:
-    TPersonnelAssignmentFrame *m_borrowed = nullptr;
-};
-
-// The frame's changes stored as the user stores them: the owner form's
-// "Сохранить" pressed.
-void saveThroughOwner(TPersonnelAssignmentFrame *Frame)
-{
-    StaffOwnerForm owner(Frame);
-    owner.show();
-    QTest::mouseClick(owner.SaveButton, Qt::LeftButton);
-    EXPECT_EQ(owner.Saves, 1);
-    EXPECT_TRUE(owner.LastSaveOK);
-}
-
-TEST_F(StaffDeputy, AnAssignedDeputyTakesTheLessonsAtSavingAndLeavesOneHistoryRow)
-{
-    load(9301);
-    m_frame->SelectNode(m_frame->FindNodeById(9402));
-    auto assign = [&](qint32 Order, const QStringList &Answers) {
-        ModalDriver driver;
-        driver.then([Order](QWidget *w) {
-            TxpDeputy2EditForm *f = deputyDialog(w);
-            ASSERT_TRUE(f);
-            fillStart(f, 9203, QDate(2020, 1, 15), QDate(2099, 12, 31), Order);
-            f->SaveButtonClick();
-        });
-        for (const QString &a : Answers)
-            driver.press(a);
-        m_frame->DeputyAddButton->click();
-    };
-    assign(9981, {QStringLiteral("Нет")});
-    // Twice before saving: one override with the second values.
-    assign(9982, {QStringLiteral("Да")});
-    const QString lessons = work(QStringLiteral("SELECT array_to_string(ARRAY(SELECT DISTINCT unnest(sheids) ORDER BY 1), '/') "
-                                                "FROM tmpCPdep WHERE id = 9402"));
-    EXPECT_EQ(lessons, QStringLiteral("9951/9952/9953/9954"));
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', count(*), min(deputy_orderid), min(deputy_mid), min(original_mid)) "
-                                  "FROM tmpCPdep")),
-              QStringLiteral("1:9982:9203:9202"));
-    EXPECT_EQ(m_frame->Pending().size(), 6);
-    EXPECT_EQ(cell(9402, 11), QStringLiteral("Титов П.С. ВРИО с 15.01.2020 по 31.12.2099"));
-
-    ModalDriver none;
-    saveThroughOwner(m_frame.get());
-    EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(sheid || '=' || array_to_string(teacher_mid, '/'), ',' ORDER BY sheid) "
-                                    "FROM qdm_schedule WHERE sheid BETWEEN 9951 AND 9955")),
-              QStringLiteral("9951=9203,9952=9203,9953=9203,9954=9203,9955=9201"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', deputy_type, deputy_mid, deputy_date_start, deputy_date_end, "
-                                    "deputy_orderid) FROM division_personnel WHERE dpid = 9402")),
-              QStringLiteral("ВРИО:9203:2020-01-15:2099-12-31:9982"));
-    // The first assignment's history row was replaced by the second.
-    EXPECT_EQ(history(), QStringLiteral("9402:0:9203:2020-01-15:2099-12-31:9982:ВРИО:9951/9952/9953/9954"));
 }
 
 TEST_F(StaffDeputy, EndingWithADateSetsOnlyTheEndDateWithoutTheDialog)
