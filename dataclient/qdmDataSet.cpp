@@ -9,6 +9,8 @@
 #include "LogCategories.h"
 #include "cxlogger.h"
 
+#include <QUuid>
+
 #include <chrono>
 #include <thread>
 
@@ -421,6 +423,15 @@ void TCustomQDMTable::StoreOldValues()
         return;
     for (int i = 0; i < n; ++i)
         m_oldValues[size_t(i)] = Fields()[i]->AsVariant();
+}
+
+void TCustomQDMTable::ForgetSnapshotValues()
+{
+    // A value no field holds, so that every field counts as changed.
+    const QVariant unknown(QUuid::createUuid());
+    for (size_t i = 0; i < m_oldValues.size(); ++i)
+        if (int(i) != m_keyIndex)
+            m_oldValues[i] = unknown;
 }
 
 void TCustomQDMTable::SetActive(bool value)

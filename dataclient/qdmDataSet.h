@@ -137,6 +137,9 @@ public:
     const QVariant &ReturnedKey() const { return m_returnedKey; }
     // The values a field had at the last scroll or post.
     const std::vector<QVariant> &Snapshot() const { return m_oldValues; }
+    // The stored values unknown (their read was refused): the next post
+    // writes every field of the row but its key.
+    void ForgetSnapshotValues();
     // Whether a field's value counts as unchanged against its snapshot.
     static bool ValuesEqual(const QVariant &A, const QVariant &B);
 

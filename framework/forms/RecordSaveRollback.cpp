@@ -1,6 +1,7 @@
 #include "RecordSaveRollback.h"
 
 #include "Field.h"
+#include "Format.h"
 #include "VarUtils.h"
 #include "cxlogger.h"
 #include "qdm_data_components.h"
@@ -73,6 +74,13 @@ void ReopenWithValues(TqdmTable &Table, qint64 Key, bool Append, const QVariantL
 void ReopenAfterFailedSave(const QObject *Sender, TqdmTable &Table, qint64 Key, bool Append, const QVariantList &Values)
 {
     try {
+        // Read where the reopen reads before the record is closed: a read
+        // refused after the close would leave the form without the input.
+        if (!Table.TableName().isEmpty() && !Table.KeyField.isEmpty()) {
+            QVariant found;
+            dataModule().GetValueFromSQL(found, xp::format(QStringLiteral("SELECT 1 FROM %s WHERE %s = %d"),
+                                                           {Table.TableName(), Table.KeyField, Key}));
+        }
         ReopenWithValues(Table, Key, Append, Values);
     } catch (const std::exception &e) {
         // The save's own error is the one the user is shown. The record
@@ -82,6 +90,9 @@ void ReopenAfterFailedSave(const QObject *Sender, TqdmTable &Table, qint64 Key, 
             return;
         try {
             Append ? Table.Append() : Table.Edit();
+            // The row holds what the failed save posted, not what is stored.
+            if (!Append)
+                Table.ForgetSnapshotValues();
             putValues(Table, Values);
         } catch (const std::exception &again) {
             TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(Sender, again, QStringLiteral("ReopenAfterFailedSave"));

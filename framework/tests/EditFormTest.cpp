@@ -28,6 +28,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 // A record form over the fixture table, as a module would write one.
 class TEfPeopleForm : public TxpEditForm
 {
@@ -640,6 +646,81 @@ TEST_F(EditForms, AFailureAfterThePostStoresNothingAndKeepsTheFormUnsaved)
         EXPECT_EQ(RulesCalls::Updated, c.New ? QList<int>{} : QList<int>{stored});
         EXPECT_EQ(fillLog(), c.New ? QString() : QStringLiteral("name:%1:%2").arg(stored).arg(m_mid));
     }
+}
+
+// A save refused while another session waits to lock the record's table
+// meets that lock again when the form reads its record back: the re-read
+// fails. The user is told the save's refusal, not the re-read's; the failed
+// re-read is logged, and the form keeps the typed value to be saved again.
+TEST_F(EditForms, ARestoreThatCannotReadTheRecordAgainKeepsTheSavesErrorAndTheInput)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "CREATE FUNCTION ef_refuse_locked() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "WHILE NOT EXISTS (SELECT 1 FROM pg_locks WHERE relation = 'ef_people'::regclass "
+                                 "AND mode = 'AccessExclusiveLock' AND NOT granted) LOOP PERFORM pg_sleep(0.01); "
+                                 "END LOOP; RAISE EXCEPTION 'refused'; END $$;"
+                                 "CREATE TRIGGER ef_refuse BEFORE INSERT ON ef_staff FOR EACH ROW "
+                                 "EXECUTE FUNCTION ef_refuse_locked();"))
+                    .isEmpty());
+    RulesCalls::File = true;
+    const int id = addRow(QStringLiteral("a"));
+    TxpEditFormRef f = open(id);
+    TEfPeopleForm *form = show(f);
+    form->eName->setFocus();
+    form->eName->selectAll();
+    QTest::keyClicks(form->eName, QStringLiteral("typed"));
+    const int loggedBefore = xp::testing::logOccurrences(QStringLiteral("forms"), QStringLiteral("ReopenAfterFailedSave"));
+    // The other session asks for its lock once the save has posted the
+    // record, and holds it until the case lets go.
+    std::atomic<bool> release{false};
+    std::atomic<bool> locked{false};
+    std::thread other([&release, &locked, info = db().connInfo().toUtf8()] {
+        PGconn *c = PQconnectdb(info.constData());
+        const auto exec = [c](const char *sql) {
+            PGresult *r = PQexec(c, sql);
+            const bool rows = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+            PQclear(r);
+            return rows;
+        };
+        // A last guard far above any honest run; the save waits in its trigger.
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!exec("SELECT 1 FROM pg_locks WHERE relation = 'ef_people'::regclass AND mode = 'RowExclusiveLock' "
+                     "AND granted AND pid <> pg_backend_pid()")
+               && std::chrono::steady_clock::now() < guard)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        exec("BEGIN");
+        exec("LOCK TABLE ef_people IN ACCESS EXCLUSIVE MODE");
+        locked = true;
+        while (!release && std::chrono::steady_clock::now() < guard)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        exec("ROLLBACK");
+        PQfinish(c);
+    });
+    dm().ExecuteSQL(QStringLiteral("SET lock_timeout = '200ms'"));
+    const qsizetype boxesBefore = m_dialogs.calls().size();
+    QTest::mouseClick(form->SaveButton, Qt::LeftButton);
+    release = true;
+    other.join();
+    dm().ExecuteSQL(QStringLiteral("RESET lock_timeout"));
+    EXPECT_TRUE(locked);
+    EXPECT_FALSE(form->LastSaveOK);
+    ASSERT_EQ(m_dialogs.calls().size(), boxesBefore + 1);
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
+    const QString shown = m_dialogs.calls().last().texts.join(u'|');
+    EXPECT_TRUE(shown.contains(QStringLiteral("refused"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("lock"))) << shown.toStdString();
+    EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("forms"), QStringLiteral("ReopenAfterFailedSave"), loggedBefore + 1));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->Modified);
+    EXPECT_EQ(form->eName->text(), QStringLiteral("typed"));
+    EXPECT_FALSE(form->eName->isReadOnly());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)), QStringLiteral("a"));
+
+    // The cause gone, the next save stores the typed value.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DROP TRIGGER ef_refuse ON ef_staff; DROP FUNCTION ef_refuse_locked();")).isEmpty());
+    QTest::mouseClick(form->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(form->LastSaveOK);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)), QStringLiteral("typed"));
 }
 
 // "Сохранить и продолжить", whatever its caption reads: after a save that

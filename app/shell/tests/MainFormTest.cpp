@@ -6,6 +6,8 @@
 #include "ApplicationMainFormUnit.h"
 #include "DataModuleFixture.h"
 #include "ModalDriver.h"
+#include "PgTestDatabase.h"
+#include "TypeText.h"
 #include "xpEditFormUnit.h"
 #include "FakeAccess.h"
 #include "Format.h"
@@ -293,18 +295,25 @@ TEST_F(MainForm, NothingUnreadHidesBothLabels)
 }
 
 // The counters' ticks never read inside a transaction a form holds: a tick
-// during the error box of a failed one raises no box of its own, and the
-// counters work again once it has ended.
-TEST_F(MainForm, ACountersTickDuringAFailedTransactionsErrorBoxRaisesNoSecondBox)
+// during the error box of a record form's save that failed inside a held
+// transaction sends nothing and raises no box of its own, and the counters
+// work again once the transaction has ended.
+TEST_F(MainForm, ACountersTickDuringAFailedSavesErrorBoxRaisesNoSecondBox)
 {
     seedAnnouncements(1);
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
+    SetAccessService(&access);
+    const auto reset = qScopeGuard([] { SetAccessService(nullptr); });
     TApplicationMainForm &f = show();
     ASSERT_TRUE(f.lAnnouncementInfo->isVisible());
     // Shown again only by a tick that counted.
     f.lAnnouncementInfo->hide();
-    sql(QStringLiteral("create table t_tick (id int primary key)"));
     int ticks = 0;
+    size_t queriesBefore = 0;
+    size_t queriesAfter = 0;
+    record();
     m_dialogs.setWhileShown([&](const xp::testing::DialogCall &) {
+        queriesBefore = requests(QueryCode).size() + requests(ExecCode).size();
         for (QTimer *timer : {f.tmrMessages, f.tmrAnnouncement}) {
             QSignalSpy tick(timer, &QTimer::timeout);
             timer->start(0);
@@ -312,22 +321,43 @@ TEST_F(MainForm, ACountersTickDuringAFailedTransactionsErrorBoxRaisesNoSecondBox
             timer->stop();
             ticks += int(tick.count());
         }
+        queriesAfter = requests(QueryCode).size() + requests(ExecCode).size();
     });
-    {
-        TxpTransaction tx(dm());
-        dm().ExecuteSQL(QStringLiteral("insert into t_tick values (1);"));
-        try {
-            dm().ExecuteSQL(QStringLiteral("insert into t_tick values (1);"));
-            tx.Commit();
-        } catch (const std::exception &e) {
-            m_dialogs.ShowErrorReport(QStringLiteral("Ошибка: ") + xp::exceptionMessage(e));
-        }
-    }
-    m_dialogs.setWhileShown(nullptr);
+    bool refusedAndOpen = false;
+    // The record form opened as the list's add opens it, inside a window
+    // that holds its transaction while its record forms save, as the
+    // monitoring journal does.
+    whenListLoaded([&](TxpLookForm *list) {
+        const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("education_profiles"), QStringLiteral("INSERT"),
+                                                  QStringLiteral("отказ проверки"));
+        TxpTransaction held(dm());
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *e = qobject_cast<TxpEditForm *>(w);
+            ASSERT_TRUE(e) << w->metaObject()->className();
+            auto *number = e->findChild<QLineEdit *>(QStringLiteral("edtNumber"));
+            auto *name = e->findChild<QLineEdit *>(QStringLiteral("edtName"));
+            ASSERT_TRUE(number && name);
+            xp::testing::typeText(number, QStringLiteral("2"));
+            xp::testing::typeText(name, QStringLiteral("Инженерный"));
+            QTest::mouseClick(e->SaveButton, Qt::LeftButton);
+            m_dialogs.setWhileShown(nullptr);
+            refusedAndOpen = !e->LastSaveOK && e->isVisible();
+            e->CloseWithoutQuestion = true;
+            e->close();
+        });
+        list->DataSource()->CallAddForm();
+        list->hide();
+    });
+    form->RunCommand(QStringLiteral("btProfile"));
+    EXPECT_TRUE(refusedAndOpen);
     EXPECT_GE(ticks, 2);
+    EXPECT_EQ(queriesAfter, queriesBefore) << "a tick sent a statement inside the held transaction";
     ASSERT_EQ(m_dialogs.calls().size(), 1) << m_dialogs.calls().last().texts.join(u'|').toStdString();
-    EXPECT_TRUE(m_dialogs.calls().first().texts.value(0).contains(QStringLiteral("duplicate key")))
+    EXPECT_TRUE(m_dialogs.calls().first().texts.value(0).contains(QStringLiteral("отказ проверки")))
         << m_dialogs.calls().first().texts.value(0).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from education_profiles where nr = '2'")), QStringLiteral("0"));
     EXPECT_FALSE(f.lAnnouncementInfo->isVisible());
     QSignalSpy tick(f.tmrAnnouncement, &QTimer::timeout);
     f.tmrAnnouncement->start(0);

@@ -24,7 +24,7 @@ using xp::testing::ModalDriver;
 // One unit of each kind with the same staff: a head (…1), the holder Ершова
 // (…2) and a part of her slot held by Титов (…3). A week of March 2030
 // (Monday the 4th) in which Ершова teaches on Monday, Tuesday, Wednesday and
-// Friday; an order of substitution of the personnel orders (sub-kind '21').
+// Friday; two orders of substitution of the personnel orders (sub-kind '21').
 const char *const DeputyFixture =
     "INSERT INTO positions (pid, name, civil_or_military) VALUES (9101, 'Начальник', 1), (9102, 'Инженер', 0);"
     "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9201, 'Морозов', 'Андрей', 'Петрович'), "
@@ -51,6 +51,7 @@ const char *const DeputyFixture =
     "code) VALUES (9421, NULL, 9601, 9101, 9201, '2024-09-01', 100, false, NULL, '010'), "
     "(9422, NULL, 9601, 9102, 9202, '2023-02-15', 100, false, NULL, '030'), "
     "(9423, 9422, 9601, 9102, 9203, NULL, 50, true, 0, NULL);"
+    "INSERT INTO c_fire_reason (id, code, shortname) VALUES (9971, '02', 'по собственному желанию');"
     "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) "
     "VALUES (9901, 'Неделя 10', '2030-03-04', '2030-03-10', 9901);"
     "INSERT INTO groupname (gid, name) VALUES (9961, 'СВ-21');"
@@ -62,8 +63,9 @@ const char *const DeputyFixture =
     "(9954, 9901, 5, 1, '{}', 9961, 9971, ARRAY[9202]), "
     "(9955, 9901, 3, 3, '{}', 9961, 9972, ARRAY[9201]);"
     "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type) "
-    "SELECT 9981, 'O', '15', '2030-02-20'::date, 'Начальника института', 29, st.order_sub_type "
-    "FROM order_sub_type st WHERE st.order_type_id = 29 AND st.code = '21';";
+    "SELECT v.id, 'O', v.num, v.d::date, 'Начальника института', 29, st.order_sub_type "
+    "FROM (VALUES (9981, '15', '2030-02-20'), (9982, '16', '2030-02-27')) v(id, num, d) "
+    "JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = '21';";
 
 // The unit forms, as the lists open them, with their staff tables.
 struct TOwner
@@ -122,6 +124,39 @@ protected:
                                      "array_to_string(ARRAY(SELECT unnest(sheids) ORDER BY 1), '/')), "
                                      "',' ORDER BY id_position) FROM deputy_history"));
     }
+    // "Назначить замещение" on the selected slot, the dialog filled as its
+    // user fills it: the deputy and the order chosen in their pickers; the
+    // question of the holder's lessons answered by Lessons.
+    void assign(TxpOrgUnitEditForm *f, const QString &Order, const QString &Lessons)
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            ASSERT_EQ(w->objectName(), QStringLiteral("xpDeputy2EditForm"));
+            w->findChild<TcxComboBox *>(QStringLiteral("cbDeputyType"))->setCurrentIndex(0);
+            QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eDeputy"))->Button(), Qt::LeftButton);
+            w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateStart"))->setDate(QDate(2020, 1, 15));
+            w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateEnd"))->setDate(QDate(2099, 12, 31));
+            QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eOrder"))->Button(), Qt::LeftButton);
+            QTest::mouseClick(w->findChild<TAdvGlowButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
+        });
+        const QString deputyName = scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9203, 0)"));
+        // After each picker the dialog is active again, still in its first action.
+        driver.then([deputyName](QWidget *w) { xp::testing::chooseInPicker(w, deputyName); });
+        driver.leaveOpen();
+        driver.then([Order](QWidget *w) { xp::testing::chooseInPicker(w, Order); });
+        driver.leaveOpen();
+        driver.press(Lessons);
+        QTest::mouseClick(f->PersonnelAssignmentFrame->DeputyAddButton, Qt::LeftButton);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    // A value of the form's own session (its work tables).
+    QString work(const QString &Sql)
+    {
+        QVariant v;
+        dm().GetValueFromSQL(v, Sql);
+        return v.toString();
+    }
     QString lessons()
     {
         return scalar(QStringLiteral("SELECT string_agg(sheid || '=' || array_to_string(teacher_mid, '/'), ',' ORDER BY "
@@ -136,42 +171,33 @@ TEST_F(UnitDeputy, ADeputyAssignedOnTheStaffPageIsStoredWithTheUnitByItsSave)
         TxpOrgUnitEditForm *f = open(o);
         ASSERT_TRUE(f);
         selectSlot(f, o.Holder);
-        {
-            // The dialog filled as its user fills it: the deputy and the
-            // order chosen in their pickers.
-            ModalDriver driver;
-            driver.passBusyWindows();
-            driver.then([](QWidget *w) {
-                ASSERT_EQ(w->objectName(), QStringLiteral("xpDeputy2EditForm"));
-                w->findChild<TcxComboBox *>(QStringLiteral("cbDeputyType"))->setCurrentIndex(0);
-                QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eDeputy"))->Button(), Qt::LeftButton);
-                w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateStart"))->setDate(QDate(2020, 1, 15));
-                w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateEnd"))->setDate(QDate(2099, 12, 31));
-                QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eOrder"))->Button(), Qt::LeftButton);
-                QTest::mouseClick(w->findChild<TAdvGlowButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
-            });
-            const QString deputyName = scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9203, 0)"));
-            // After each picker the dialog is active again, still in its first action.
-            driver.then([deputyName](QWidget *w) { xp::testing::chooseInPicker(w, deputyName); });
-            driver.leaveOpen();
-            driver.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("15")); });
-            driver.leaveOpen();
-            // Ершова's lessons of the period go to him.
-            driver.press(QStringLiteral("Да"));
-            QTest::mouseClick(f->PersonnelAssignmentFrame->DeputyAddButton, Qt::LeftButton);
-            EXPECT_EQ(driver.pending(), 0);
-        }
+        assign(f, QStringLiteral("15"), QStringLiteral("Нет"));
+        // Twice before saving: one override with the second values, and
+        // Ершова's lessons of the period go to him.
+        assign(f, QStringLiteral("16"), QStringLiteral("Да"));
+        EXPECT_EQ(work(QStringLiteral("SELECT array_to_string(ARRAY(SELECT DISTINCT unnest(sheids) ORDER BY 1), '/') "
+                                      "FROM tmpCPdep WHERE id = %1")
+                           .arg(o.Holder)),
+                  QStringLiteral("9951/9952/9953/9954"));
+        EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', count(*), min(deputy_orderid), min(deputy_mid), "
+                                      "min(original_mid)) FROM tmpCPdep")),
+                  QStringLiteral("1:9982:9203:9202"));
+        EXPECT_EQ(f->PersonnelAssignmentFrame->Pending().size(), 6);
+        QTreeWidgetItem *node = f->PersonnelAssignmentFrame->FindNodeById(o.Holder);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->text(11), QStringLiteral("Титов П.С. ВРИО с 15.01.2020 по 31.12.2099"));
         ASSERT_FALSE(f->PersonnelAssignmentFrame->Pending().isEmpty());
         // Nothing is stored before the form's save.
         EXPECT_EQ(deputy(o), QStringLiteral("-:-1:-:-:-1"));
         EXPECT_EQ(history(), QString());
-        // The rates of the engineers (1.5) are told after the save.
-        save(f, {"Ок"});
+        // Only the rates of the engineers (1.5) are told after the save.
+        EXPECT_EQ(save(f, {"Ок"}).size(), 1);
         EXPECT_TRUE(f->LastSaveOK);
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(lessons(), QStringLiteral("9951=9203,9952=9203,9953=9203,9954=9203,9955=9201"));
-        EXPECT_EQ(deputy(o), QStringLiteral("ВРИО:9203:2020-01-15:2099-12-31:9981"));
-        EXPECT_EQ(history(), QStringLiteral("%1:%2:9203:2020-01-15:2099-12-31:9981:ВРИО:9951/9952/9953/9954")
+        EXPECT_EQ(deputy(o), QStringLiteral("ВРИО:9203:2020-01-15:2099-12-31:9982"));
+        // The first assignment's history row was replaced by the second.
+        EXPECT_EQ(history(), QStringLiteral("%1:%2:9203:2020-01-15:2099-12-31:9982:ВРИО:9951/9952/9953/9954")
                                  .arg(o.Holder)
                                  .arg(o.Kind));
         dropForms();
@@ -181,8 +207,9 @@ TEST_F(UnitDeputy, ADeputyAssignedOnTheStaffPageIsStoredWithTheUnitByItsSave)
 }
 
 // "Отменить замещение" on a slot stores the undone deputy at once through
-// the unit's own save, which closes the form.
-TEST_F(UnitDeputy, UndoingADeputySavesTheUnitAndForgetsTheDeputy)
+// the unit's own save, which closes the form; beside other changes of the
+// staff it is refused.
+TEST_F(UnitDeputy, UndoingADeputyNeedsNoOtherChangesThenSavesTheUnitAndForgetsTheDeputy)
 {
     for (const TOwner &o : Owners) {
         SCOPED_TRACE(o.Name);
@@ -194,6 +221,24 @@ TEST_F(UnitDeputy, UndoingADeputySavesTheUnitAndForgetsTheDeputy)
                 .arg(o.Holder)
                 .arg(o.Kind));
         TxpOrgUnitEditForm *f = open(o);
+        ASSERT_TRUE(f);
+        // Beside another change of the staff the undo is refused and
+        // nothing is saved.
+        copyStaffSlot(f, o.Holder - 1);
+        selectSlot(f, o.Holder);
+        {
+            ModalDriver driver;
+            driver.press(QStringLiteral("Ок"));
+            QTest::mouseClick(f->PersonnelAssignmentFrame->btnCancelDeputy, Qt::LeftButton);
+            ASSERT_EQ(driver.seen().size(), 1);
+            EXPECT_EQ(driver.seen().first().text,
+                      QStringLiteral("Перед отменой замещения сохраните или отмените все остальные изменения"));
+        }
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(deputy(o), QStringLiteral("ВРИО:9203:2020-02-01:-:9981"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(o.Staff))), QStringLiteral("3"));
+        dropForms();
+        f = open(o);
         ASSERT_TRUE(f);
         selectSlot(f, o.Holder);
         QStringList seen;
@@ -211,6 +256,102 @@ TEST_F(UnitDeputy, UndoingADeputySavesTheUnitAndForgetsTheDeputy)
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(deputy(o), QStringLiteral("-:-1:-:-:-1"));
         EXPECT_EQ(history(), QString());
+        dropForms();
+    }
+}
+
+// A deputy still to come fills the dialog of "Назначить замещение"; a new
+// start replaces the deputy's history row by what it was stored with, and
+// the unit's save keeps the history of the other slot.
+TEST_F(UnitDeputy, AFutureDeputyPrefillsTheDialogAndItsHistoryRowIsReplacedEvenWithANewStart)
+{
+    for (const TOwner &o : Owners) {
+        SCOPED_TRACE(o.Name);
+        const qint32 head = o.Holder - 1;
+        sql(QStringLiteral("UPDATE %1 SET deputy_type = 'ВРИД', deputy_mid = 9203, deputy_date_start = '2090-05-01', "
+                           "deputy_date_end = '2090-06-01', deputy_orderid = 9981 WHERE %2 = %3; "
+                           "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, date_end, orderid, "
+                           "deputy_type) VALUES (%3, %4, 9203, '2090-05-01', '2090-06-01', 9981, 'ВРИД'), "
+                           "(%5, %4, 9203, '2090-05-01', '2090-06-01', 9982, 'ВРИД')")
+                .arg(QLatin1String(o.Staff), QLatin1String(o.StaffKey))
+                .arg(o.Holder)
+                .arg(o.Kind)
+                .arg(head));
+        TxpOrgUnitEditForm *f = open(o);
+        ASSERT_TRUE(f);
+        selectSlot(f, o.Holder);
+        {
+            ModalDriver driver;
+            driver.passBusyWindows();
+            driver.then([](QWidget *w) {
+                ASSERT_EQ(w->objectName(), QStringLiteral("xpDeputy2EditForm"));
+                EXPECT_EQ(w->findChild<TcxComboBox *>(QStringLiteral("cbDeputyType"))->currentText(), QStringLiteral("ВРИД"));
+                EXPECT_TRUE(w->findChild<TqdmButtonEdit *>(QStringLiteral("eDeputy"))->Text().startsWith(QStringLiteral("Титов")))
+                    << w->findChild<TqdmButtonEdit *>(QStringLiteral("eDeputy"))->Text().toStdString();
+                auto *start = w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateStart"));
+                EXPECT_EQ(start->Date(), QDate(2090, 5, 1));
+                EXPECT_EQ(w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateEnd"))->Date(), QDate(2090, 6, 1));
+                EXPECT_EQ(w->findChild<TqdmButtonEdit *>(QStringLiteral("eOrder"))->Text(), QStringLiteral("15 от 20.02.2030"));
+                start->setDate(QDate(2090, 5, 10));
+                QTest::mouseClick(w->findChild<TAdvGlowButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
+            });
+            QTest::mouseClick(f->PersonnelAssignmentFrame->DeputyAddButton, Qt::LeftButton);
+            EXPECT_EQ(driver.pending(), 0);
+        }
+        save(f, {"Ок"});
+        EXPECT_TRUE(f->LastSaveOK);
+        EXPECT_EQ(deputy(o), QStringLiteral("ВРИД:9203:2090-05-10:2090-06-01:9981"));
+        EXPECT_EQ(history(), QStringLiteral("%1:%3:9203:2090-05-01:2090-06-01:9982:ВРИД:,"
+                                            "%2:%3:9203:2090-05-10:2090-06-01:9981:ВРИД:")
+                                 .arg(head)
+                                 .arg(o.Holder)
+                                 .arg(o.Kind));
+        dropForms();
+        sql(QStringLiteral("DELETE FROM deputy_history"));
+    }
+}
+
+// The holder dismissed on the page "Штат" ends the current deputy on the
+// dismissal's date without the deputy dialog; the unit's save writes only
+// that end date to the deputy.
+TEST_F(UnitDeputy, EndingWithADateWritesOnlyTheEndDateWithoutTheDialog)
+{
+    for (const TOwner &o : Owners) {
+        SCOPED_TRACE(o.Name);
+        sql(QStringLiteral("UPDATE %1 SET deputy_type = 'ВРИО', deputy_mid = 9203, deputy_date_start = '2020-02-01', "
+                           "deputy_orderid = 9981 WHERE %2 = %3")
+                .arg(QLatin1String(o.Staff), QLatin1String(o.StaffKey))
+                .arg(o.Holder));
+        TxpOrgUnitEditForm *f = open(o);
+        ASSERT_TRUE(f);
+        selectSlot(f, o.Holder);
+        QStringList seen;
+        {
+            ModalDriver driver;
+            driver.passBusyWindows();
+            driver.then([](QWidget *w) {
+                ASSERT_EQ(w->objectName(), QStringLiteral("xpPersonnelEditForm"));
+                // The order as its picker leaves it.
+                w->findChild<TqdmButtonEdit *>(QStringLiteral("edOrder"))->setProperty("Tag", 9981);
+                w->findChild<TcxRxDateEdit *>(QStringLiteral("edOrderDate"))->setDate(QDate(2030, 3, 1));
+                w->findChild<TcxComboBox *>(QStringLiteral("edReason"))->setCurrentIndex(0);
+                QTest::mouseClick(w->findChild<TAdvGlowButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
+            });
+            // The deputy's end told.
+            driver.press(QStringLiteral("Ок"));
+            QTest::mouseClick(f->PersonnelAssignmentFrame->PersonnelDeleteButton, Qt::LeftButton);
+            for (const auto &b : driver.seen()) {
+                EXPECT_NE(b.className, QLatin1String("TxpDeputy2EditForm"));
+                if (b.className != QLatin1String("TxpPersonnelEditForm"))
+                    seen << b.text;
+            }
+        }
+        EXPECT_EQ(seen, QStringList{QStringLiteral("Замещение \"Титов П.С. ВРИО с 01.02.2020\" будет прекращено той же датой")});
+        // Nothing is stored before the form's save.
+        EXPECT_EQ(deputy(o), QStringLiteral("ВРИО:9203:2020-02-01:-:9981"));
+        save(f, {"Ок"});
+        EXPECT_TRUE(f->LastSaveOK);
+        EXPECT_EQ(deputy(o), QStringLiteral("ВРИО:9203:2020-02-01:2030-03-01:9981"));
         dropForms();
     }
 }

@@ -1,6 +1,6 @@
 // The deputies of staff slots: the deputy dialog's checks and lesson
-// hand-over, and the staff frame's assign, end and undo of a deputy up to
-// the owner's save.
+// hand-over, and the staff frame's assign and end of a deputy (their save
+// by the unit forms is in the unit forms' tests).
 
 #include "StaffFrameFixture.h"
 
@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QCoreApplication>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -282,122 +281,7 @@ TEST_F(StaffDeputy, ARowWithoutAPersonRefusesBothButtonsAndEndingWithoutADeputyD
     EXPECT_EQ(deputyRows(), QString());
 }
 
-// The record form a staff frame sits on, as the unit forms have it: saving
-// applies the frame's changes. Given the fixture's frame it holds it while
-// it lives and gives it back.
-class StaffOwnerForm : public TxpEditForm
-{
-public:
-    explicit StaffOwnerForm(TPersonnelAssignmentFrame *Borrowed = nullptr) : TxpEditForm(nullptr), m_borrowed(Borrowed)
-    {
-        Frame = Borrowed ? Borrowed : new TPersonnelAssignmentFrame(ClientPanel);
-        if (Borrowed)
-            Borrowed->setParent(ClientPanel);
-        auto *layout = new QVBoxLayout(ClientPanel);
-        layout->addWidget(Frame);
-    }
-    ~StaffOwnerForm() override
-    {
-        if (m_borrowed)
-            m_borrowed->setParent(nullptr);
-    }
-    bool ValidateData() override { return true; }
-    void SaveData() override
-    {
-        Frame->ApplyChanges();
-        ++Saves;
-        Accepted = true;
-    }
-    TPersonnelAssignmentFrame *Frame = nullptr;
-    int Saves = 0;
-
-private:
-    TPersonnelAssignmentFrame *m_borrowed = nullptr;
-};
-
-// The frame's changes stored as the user stores them: the owner form's
-// "Сохранить" pressed.
-void saveThroughOwner(TPersonnelAssignmentFrame *Frame)
-{
-    StaffOwnerForm owner(Frame);
-    owner.show();
-    QTest::mouseClick(owner.SaveButton, Qt::LeftButton);
-    EXPECT_EQ(owner.Saves, 1);
-    EXPECT_TRUE(owner.LastSaveOK);
-}
-
-TEST_F(StaffDeputy, AnAssignedDeputyTakesTheLessonsAtSavingAndLeavesOneHistoryRow)
-{
-    load(9301);
-    m_frame->SelectNode(m_frame->FindNodeById(9402));
-    auto assign = [&](qint32 Order, const QStringList &Answers) {
-        ModalDriver driver;
-        driver.then([Order](QWidget *w) {
-            TxpDeputy2EditForm *f = deputyDialog(w);
-            ASSERT_TRUE(f);
-            fillStart(f, 9203, QDate(2020, 1, 15), QDate(2099, 12, 31), Order);
-            f->SaveButtonClick();
-        });
-        for (const QString &a : Answers)
-            driver.press(a);
-        m_frame->DeputyAddButton->click();
-    };
-    assign(9981, {QStringLiteral("Нет")});
-    // Twice before saving: one override with the second values.
-    assign(9982, {QStringLiteral("Да")});
-    const QString lessons = work(QStringLiteral("SELECT array_to_string(ARRAY(SELECT DISTINCT unnest(sheids) ORDER BY 1), '/') "
-                                                "FROM tmpCPdep WHERE id = 9402"));
-    EXPECT_EQ(lessons, QStringLiteral("9951/9952/9953/9954"));
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', count(*), min(deputy_orderid), min(deputy_mid), min(original_mid)) "
-                                  "FROM tmpCPdep")),
-              QStringLiteral("1:9982:9203:9202"));
-    EXPECT_EQ(m_frame->Pending().size(), 6);
-    EXPECT_EQ(cell(9402, 11), QStringLiteral("Титов П.С. ВРИО с 15.01.2020 по 31.12.2099"));
-
-    ModalDriver none;
-    saveThroughOwner(m_frame.get());
-    EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(sheid || '=' || array_to_string(teacher_mid, '/'), ',' ORDER BY sheid) "
-                                    "FROM qdm_schedule WHERE sheid BETWEEN 9951 AND 9955")),
-              QStringLiteral("9951=9203,9952=9203,9953=9203,9954=9203,9955=9201"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', deputy_type, deputy_mid, deputy_date_start, deputy_date_end, "
-                                    "deputy_orderid) FROM division_personnel WHERE dpid = 9402")),
-              QStringLiteral("ВРИО:9203:2020-01-15:2099-12-31:9982"));
-    // The first assignment's history row was replaced by the second.
-    EXPECT_EQ(history(), QStringLiteral("9402:0:9203:2020-01-15:2099-12-31:9982:ВРИО:9951/9952/9953/9954"));
-}
-
-TEST_F(StaffDeputy, AFutureDeputyPrefillsTheDialogAndItsHistoryRowIsReplacedEvenWithANewStart)
-{
-    ASSERT_TRUE(db().errorOf(QStringLiteral(
-                                 "UPDATE division_personnel SET deputy_type = 'ВРИД', deputy_mid = 9203, "
-                                 "deputy_date_start = '2090-05-01', deputy_date_end = '2090-06-01', deputy_orderid = 9981 "
-                                 "WHERE dpid = 9402;"
-                                 "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, date_end, orderid, "
-                                 "deputy_type) VALUES (9402, 0, 9203, '2090-05-01', '2090-06-01', 9981, 'ВРИД'), "
-                                 "(9401, 0, 9203, '2090-05-01', '2090-06-01', 9982, 'ВРИД')"))
-                    .isEmpty());
-    load(9301);
-    m_frame->SelectNode(m_frame->FindNodeById(9402));
-    ModalDriver driver;
-    driver.then([](QWidget *w) {
-        TxpDeputy2EditForm *f = deputyDialog(w);
-        ASSERT_TRUE(f);
-        EXPECT_EQ(f->cbDeputyType->currentText(), QStringLiteral("ВРИД"));
-        EXPECT_EQ(f->DeputyMid, 9203);
-        EXPECT_EQ(f->eDateStart->Date(), QDate(2090, 5, 1));
-        EXPECT_EQ(f->eDateEnd->Date(), QDate(2090, 6, 1));
-        EXPECT_EQ(f->OrderId, 9981);
-        f->eDateStart->setDate(QDate(2090, 5, 10));
-        f->SaveButtonClick();
-    });
-    m_frame->DeputyAddButton->click();
-    saveThroughOwner(m_frame.get());
-    EXPECT_EQ(history(), QStringLiteral("9401:0:9203:2090-05-01:2090-06-01:9982:ВРИД:,"
-                                        "9402:0:9203:2090-05-10:2090-06-01:9981:ВРИД:"));
-}
-
-TEST_F(StaffDeputy, EndingWithADateWritesOnlyTheEndDateWithoutTheDialog)
+TEST_F(StaffDeputy, EndingWithADateSetsOnlyTheEndDateWithoutTheDialog)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral(
                                  "UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9203, "
@@ -418,52 +302,8 @@ TEST_F(StaffDeputy, EndingWithADateWritesOnlyTheEndDateWithoutTheDialog)
         m_frame->EditDeputy(false, QDate(2030, 3, 1));
         EXPECT_TRUE(none.seen().isEmpty());
     }
+    // Stored by the unit's save (the unit forms' tests).
     EXPECT_EQ(deputyRows(), QStringLiteral("9402:0:9203:ВРИО:2020-02-01:2030-03-01:9981::9202"));
-    saveThroughOwner(m_frame.get());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', deputy_type, deputy_mid, deputy_date_start, deputy_date_end, "
-                                    "deputy_orderid) FROM division_personnel WHERE dpid = 9402")),
-              QStringLiteral("ВРИО:9203:2020-02-01:2030-03-01:9981"));
-}
-
-TEST_F(StaffDeputy, UndoingADeputyNeedsNoOtherChangesThenSavesTheOwner)
-{
-    ASSERT_TRUE(db().errorOf(QStringLiteral(
-                                 "UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9203, "
-                                 "deputy_date_start = '2020-02-01', deputy_orderid = 9981 WHERE dpid = 9402;"
-                                 "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, orderid, deputy_type) "
-                                 "VALUES (9402, 0, 9203, '2020-02-01', 9981, 'ВРИО')"))
-                    .isEmpty());
-    StaffOwnerForm owner;
-    TPersonnelAssignmentFrame *frame = owner.Frame;
-    frame->Setup(QStringLiteral("division_personnel"), QStringLiteral("dpid"), QStringLiteral("sdid"),
-                 QStringLiteral("divisionname"), QStringLiteral("struct_divisions"), QStringLiteral("sdid"), 268435456, 0);
-    frame->PrepareWorkTables(9301);
-    frame->LoadTree();
-    frame->SelectNode(frame->FindNodeById(9402));
-    frame->AddPending(QStringLiteral("-- Position edited "));
-    {
-        ModalDriver driver;
-        driver.press(QStringLiteral("Ок"));
-        frame->btnCancelDeputy->click();
-        EXPECT_EQ(boxTexts(driver),
-                  QStringList{QStringLiteral("Перед отменой замещения сохраните или отмените все остальные изменения")});
-    }
-    EXPECT_EQ(owner.Saves, 0);
-    frame->PrepareWorkTables(9301);
-    frame->LoadTree();
-    frame->SelectNode(frame->FindNodeById(9402));
-    {
-        ModalDriver driver;
-        driver.press(QStringLiteral("Ок"));
-        frame->btnCancelDeputy->click();
-        EXPECT_EQ(boxTexts(driver), QStringList{QStringLiteral("Замещение отменено")});
-    }
-    EXPECT_EQ(owner.Saves, 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(deputy_type, '-'), coalesce(deputy_mid, -1), "
-                                    "coalesce(deputy_date_start::text, '-'), coalesce(deputy_orderid, -1)) "
-                                    "FROM division_personnel WHERE dpid = 9402")),
-              QStringLiteral("-:-1:-:-1"));
-    EXPECT_EQ(history(), QString());
 }
 
 TEST_F(StaffDeputy, ThePickerOffersWorkingStaffAndLearnersWhoseLatestStatusIsATransfer)

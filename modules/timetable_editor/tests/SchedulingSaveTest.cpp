@@ -266,17 +266,36 @@ TEST_F(WeeklySave, AdditionalEducationLeavesTheExamSheetsOfTheMainTimetable)
     EXPECT_EQ(intOf(QStringLiteral("select count(*) from qdm_schedule where sheid = 9201")), 1);
 }
 
-// A statement of either script fails: everything is as before.
+// A statement of either script fails, refused or with the connection lost
+// under it: everything is as before, and the second box names which.
 TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
 {
-    for (const char *when : {"INSERT", "UPDATE"}) {
-        SCOPED_TRACE(when);
+    struct Case
+    {
+        const char *when;
+        const char *body; // of the trigger
+        const char *cause; // in the first box
+        const char *named; // the second box
+    };
+    const Case cases[] = {
+        {"INSERT", "RAISE EXCEPTION 'отказ проверки';", "Ошибка (CommandException): ",
+         "Сервер отказал в сохранении. Сохранение не произведено."},
+        {"UPDATE", "RAISE EXCEPTION 'отказ проверки';", "Ошибка (CommandException): ",
+         "Сервер отказал в сохранении. Сохранение не произведено."},
+        // The save's session ends in the middle of its statement (the sleep
+        // is where the ending signal is taken, at once).
+        {"UPDATE", "PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(5);", "Ошибка (",
+         "Нет связи с сервером. Сохранение не произведено."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.named);
+        SCOPED_TRACE(c.when);
         db().errorOf(QStringLiteral("DROP TRIGGER IF EXISTS test_fail ON qdm_schedule"));
         const QString error = db().errorOf(
             QStringLiteral("CREATE OR REPLACE FUNCTION test_fail() RETURNS trigger LANGUAGE plpgsql AS "
-                           "$$ BEGIN RAISE EXCEPTION 'отказ проверки'; END $$;"
+                           "$$ BEGIN %2 RETURN NEW; END $$;"
                            "CREATE TRIGGER test_fail BEFORE %1 ON qdm_schedule FOR EACH ROW EXECUTE FUNCTION test_fail();")
-                .arg(QLatin1String(when)));
+                .arg(QLatin1String(c.when), QString::fromUtf8(c.body)));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         const QString before = snapshot(9061);
         TxpqdmSchedulingForm &f = loaded();
@@ -292,10 +311,10 @@ TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
             settle(boxes);
             const auto shown = messages(boxes);
             ASSERT_EQ(shown.size(), 2);
-            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("Ошибка (CommandException): "))) << shown[0].text.toStdString();
-            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("отказ проверки")));
-            // A refusal, not a lost connection.
-            EXPECT_EQ(shown[1].text, QStringLiteral("Сервер отказал в сохранении. Сохранение не произведено."));
+            EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.cause))) << shown[0].text.toStdString();
+            if (QByteArray(c.body).startsWith("RAISE"))
+                EXPECT_TRUE(shown[0].text.contains(QStringLiteral("отказ проверки")));
+            EXPECT_EQ(shown[1].text, QString::fromUtf8(c.named));
         }
         EXPECT_EQ(snapshot(9061), before);
         EXPECT_EQ(intOf(QStringLiteral("select count(*) from journalcertification where jcid = 9301")), 1);
