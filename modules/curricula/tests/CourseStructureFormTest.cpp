@@ -614,6 +614,40 @@ TEST_F(CourseStructureForm, RetitlesOfThemesWithGradesOrPastLessons)
     }
 }
 
+// A past week the weeks editor left on its own variant while its term week
+// runs the variant of the theme ahead: that lesson is a past one.
+TEST_F(CourseStructureForm, APastLessonOfTheTermWeeksVariantIsAsked)
+{
+    const QString cleanup = QStringLiteral("DELETE FROM term_weeks WHERE week_id = 404; DELETE FROM qdm_weeks WHERE week_id = 404;");
+    ASSERT_EQ(db().errorOf(cleanup + QStringLiteral("INSERT INTO qdm_weeks (week_id, wstart_date, sh_var_id) VALUES (404, "
+                                                    "'2024-09-09', 71); INSERT INTO term_weeks (week_id, trmid, sh_var_id) "
+                                                    "VALUES (404, 91, 72);")),
+              QString());
+    struct Drop
+    {
+        xp::testing::PgTestDatabase &Db;
+        QString Sql;
+        ~Drop() { Db.errorOf(Sql); }
+    } drop{db(), cleanup};
+    const QString stored = rows(204);
+    TxpCourseStructureForm *f = open(204);
+    PVirtualNode n = nodeTitled(QStringLiteral("Тема впереди"));
+    ASSERT_NE(n, nullptr);
+    f->Grid->SetText(n, 0, QStringLiteral("Новое имя"));
+    bool ok = true;
+    {
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Нет"));
+        f->SaveStructure(ok);
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_EQ(d.seen()[0].text,
+                  QStringLiteral("Имеются занятия по темам: \r\nНовое имя (101-10.09.2024)\r\nПровести переименования"));
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(rows(204), stored);
+    f->SetStructureModified(false);
+}
+
 TEST_F(CourseStructureForm, PastLessonsRenamedOnYesAndATitleSetBackIsNoRetitle)
 {
     TxpCourseStructureForm *f = open(204);
