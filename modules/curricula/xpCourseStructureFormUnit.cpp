@@ -65,7 +65,7 @@ const char *const StructureAccessSql =
     " AND (EXISTS (SELECT 1 FROM course2cathedra c2c JOIN cathedra_personnel ctp ON c2c.cathedraid = ctp.cid "
     "WHERE c2c.cid = c.cid AND ctp.mid = %0:d) "
     "OR EXISTS (SELECT 1 FROM teachers tt WHERE tt.cid = c.cid AND tt.mid = %0:d) "
-    "OR EXISTS (SELECT 1 FROM qdm_schedule sh JOIN qdm_weeks w ON w.sh_var_id = sh.sh_var_id "
+    "OR EXISTS (SELECT 1 FROM qdm_schedule sh JOIN qdm_weeks w ON qdm_week_variant(w.week_id) = sh.sh_var_id "
     "JOIN term_weeks tw ON tw.week_id = w.week_id JOIN terms t ON t.trmid = tw.trmid "
     "WHERE sh.cid = c.cid AND %0:d = any(sh.teacher_mid) AND t.year = xp_fget_cur_school_year(Now()))) ";
 

@@ -941,6 +941,33 @@ TEST_F(CourseStructureForm, WithoutTheAdministratorSectionTheListFollowsTheUsers
 
 // The server's answer for the ids of a deletion: the programmes first, then
 // lessons held, then the thematic plan.
+// The weeks editor leaves this year's week on its own variant and puts its
+// term week on another: the lessons the user has this year are that one's.
+TEST_F(CourseStructureForm, TheUsersLessonsOfTheYearAreThoseOfTheTermWeeksVariant)
+{
+    const QString cleanup = QStringLiteral("UPDATE term_weeks SET sh_var_id = NULL WHERE week_id = 412; "
+                                           "DELETE FROM qdm_schedule WHERE sheid = 633;");
+    ASSERT_EQ(db().errorOf(cleanup + QStringLiteral("UPDATE term_weeks SET sh_var_id = 77 WHERE week_id = 412; "
+                                                    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, gid, cid, "
+                                                    "teacher_mid) VALUES (633, 77, 2, 301, 208, '{701}');")),
+              QString());
+    struct Drop
+    {
+        xp::testing::PgTestDatabase &Db;
+        QString Sql;
+        ~Drop() { Db.errorOf(Sql); }
+    } drop{db(), cleanup};
+    xpApp().UserInfo->Mid = 701;
+    m_access.Levels.insert(QStringLiteral("Наименования разделов и тем по РПД"), QStringLiteral("Чтение"));
+    m_access.Levels.insert(QStringLiteral("Наименования разделов и тем по РПД. Администратор"), QStringLiteral("Нет"));
+    m_form = std::make_unique<TxpCourseStructureForm>();
+    m_form->FormShow();
+    QList<int> keys;
+    for (int i = 0; i < m_form->cbCourse->count(); ++i)
+        keys << m_form->cbCourse->itemData(i).toInt();
+    EXPECT_EQ(keys, (QList<int>{202, 201, 208}));
+}
+
 TEST_F(CourseStructureForm, TheDeletionCheckAnswersByTheFirstListThatHasAnElement)
 {
     const struct
