@@ -623,12 +623,7 @@ TEST_F(CourseStructureForm, APastLessonOfTheTermWeeksVariantIsAsked)
                                                     "'2024-09-09', 71); INSERT INTO term_weeks (week_id, trmid, sh_var_id) "
                                                     "VALUES (404, 91, 72);")),
               QString());
-    struct Drop
-    {
-        xp::testing::PgTestDatabase &Db;
-        QString Sql;
-        ~Drop() { Db.errorOf(Sql); }
-    } drop{db(), cleanup};
+    const xp::testing::SqlOnExit drop{db(), cleanup};
     const QString stored = rows(204);
     TxpCourseStructureForm *f = open(204);
     PVirtualNode n = nodeTitled(QStringLiteral("Тема впереди"));
@@ -951,12 +946,7 @@ TEST_F(CourseStructureForm, TheUsersLessonsOfTheYearAreThoseOfTheTermWeeksVarian
                                                     "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, gid, cid, "
                                                     "teacher_mid) VALUES (633, 77, 2, 301, 208, '{701}');")),
               QString());
-    struct Drop
-    {
-        xp::testing::PgTestDatabase &Db;
-        QString Sql;
-        ~Drop() { Db.errorOf(Sql); }
-    } drop{db(), cleanup};
+    const xp::testing::SqlOnExit drop{db(), cleanup};
     xpApp().UserInfo->Mid = 701;
     m_access.Levels.insert(QStringLiteral("Наименования разделов и тем по РПД"), QStringLiteral("Чтение"));
     m_access.Levels.insert(QStringLiteral("Наименования разделов и тем по РПД. Администратор"), QStringLiteral("Нет"));

@@ -884,12 +884,7 @@ TEST_F(IntegrationExchange, TimetableAndLoadTakeTheTermWeeksVariant)
                                  "(SELECT min(gid) FROM groupname), (SELECT min(cid) FROM courses), ARRAY[%1], 1, 2, 'Марш';")
                                  .arg(m_mid)),
               QString());
-    struct Drop
-    {
-        xp::testing::PgTestDatabase &Db;
-        QString Sql;
-        ~Drop() { Db.errorOf(Sql); }
-    } drop{db(), cleanup};
+    const xp::testing::SqlOnExit drop{db(), cleanup};
 
     TxpIntegrationExchangeForm f;
     f.show();

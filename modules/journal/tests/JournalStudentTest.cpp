@@ -187,12 +187,7 @@ TEST_F(JournalStudent, GroupListTakesTheTermWeeksVariantBeforeItsWeeks)
                                "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, "
                                "pair_type_id, title) VALUES (7085, 7052, 4, 7071, 7023, 7041, '{7034}', 1, 'Марш');")),
               QString());
-    struct Drop
-    {
-        xp::testing::PgTestDatabase &Db;
-        QString Sql;
-        ~Drop() { Db.errorOf(Sql); }
-    } drop{db(), cleanup};
+    const xp::testing::SqlOnExit drop{db(), cleanup};
 
     struct Case
     {

@@ -134,12 +134,7 @@ TEST_F(SheetPrint, TheLessonIsFoundInTheTermWeeksVariant)
                                 "sheid) FROM qdm_schedule WHERE sheid = %1")
                      .arg(lesson))
         + QStringLiteral("DELETE FROM qdm_schedule_variants WHERE sh_var_id = 990061;");
-    struct Restore
-    {
-        xp::testing::PgTestDatabase &Db;
-        QString Sql;
-        ~Restore() { Db.errorOf(Sql); }
-    } back{db(), restore};
+    const xp::testing::SqlOnExit back{db(), restore};
     ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) SELECT 990061, "
                                           "'Полевой выход', v.s_year_id FROM qdm_schedule s JOIN qdm_schedule_variants v ON "
                                           "v.sh_var_id = s.sh_var_id WHERE s.sheid = %1; UPDATE qdm_schedule SET sh_var_id = "
