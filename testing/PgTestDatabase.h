@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <memory>
+#include <utility>
 
 struct pg_conn;
 
@@ -115,6 +116,21 @@ public:
 private:
     PgTestDatabase &m_db;
     QString m_table;
+};
+
+// Runs its SQL on the database when it goes out of scope: puts back what a
+// case changed in a database its suite shares, even when the case stops early.
+class SqlOnExit
+{
+public:
+    SqlOnExit(PgTestDatabase &Db, QString Sql) : m_db(Db), m_sql(std::move(Sql)) {}
+    ~SqlOnExit() { m_db.errorOf(m_sql); }
+    SqlOnExit(const SqlOnExit &) = delete;
+    SqlOnExit &operator=(const SqlOnExit &) = delete;
+
+private:
+    PgTestDatabase &m_db;
+    QString m_sql;
 };
 
 } // namespace xp::testing

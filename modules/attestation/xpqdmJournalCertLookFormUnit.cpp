@@ -294,7 +294,7 @@ void TxpqdmJournalCertLookForm::GetSQL(QString &SQL)
             "LEFT JOIN school_year y ON y.xp_key = t.year \r\n"
             "LEFT JOIN group_history gh ON gh.gid = jc.gid AND gh.school_year = t.year \r\n"
             "LEFT JOIN qdm_weeks w ON w.week_id = jc.f_qdm_weeks \r\n"
-            "LEFT JOIN qdm_schedule sv ON sv.sheid = jc.f_qdm_schedule AND sv.sh_var_id = w.sh_var_id \r\n"
+            "LEFT JOIN qdm_schedule sv ON sv.sheid = jc.f_qdm_schedule AND sv.sh_var_id = qdm_week_variant(w.week_id) \r\n"
             "LEFT JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule \r\n"
             "LEFT JOIN eventtools e ON e.typeid = s.pair_type_id \r\n"
             "LEFT JOIN cathedras ca ON ca.idcathedra = coalesce(nullif(jc.idcathedra, 0), jc_root.idcathedra) \r\n"

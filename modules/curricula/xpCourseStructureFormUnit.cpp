@@ -65,7 +65,7 @@ const char *const StructureAccessSql =
     " AND (EXISTS (SELECT 1 FROM course2cathedra c2c JOIN cathedra_personnel ctp ON c2c.cathedraid = ctp.cid "
     "WHERE c2c.cid = c.cid AND ctp.mid = %0:d) "
     "OR EXISTS (SELECT 1 FROM teachers tt WHERE tt.cid = c.cid AND tt.mid = %0:d) "
-    "OR EXISTS (SELECT 1 FROM qdm_schedule sh JOIN qdm_weeks w ON w.sh_var_id = sh.sh_var_id "
+    "OR EXISTS (SELECT 1 FROM qdm_schedule sh JOIN qdm_weeks w ON qdm_week_variant(w.week_id) = sh.sh_var_id "
     "JOIN term_weeks tw ON tw.week_id = w.week_id JOIN terms t ON t.trmid = tw.trmid "
     "WHERE sh.cid = c.cid AND %0:d = any(sh.teacher_mid) AND t.year = xp_fget_cur_school_year(Now()))) ";
 
@@ -100,7 +100,7 @@ const char *const StructureLessonsSql =
     "string_agg(coalesce(g2.name, g.name) || '-' || to_char(d.lesson_date, 'DD.MM.YYYY'), ', ') AS pairs "
     "FROM (%s) r JOIN (SELECT s.sheid, s.gid, s.f_organizations, w.week_id, date_add(w.wstart_date::timestamp, "
     "((s.day_of_week - 1) - weekday(w.wstart_date::timestamp)) * interval '1 day') AS lesson_date "
-    "FROM qdm_schedule s JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id) d ON true "
+    "FROM qdm_schedule s JOIN qdm_weeks w ON qdm_week_variant(w.week_id) = s.sh_var_id) d ON true "
     "LEFT JOIN qdm_schedule_modules m ON m.sheid = d.sheid AND m.week_id = d.week_id "
     "JOIN groupname g ON g.gid = d.gid LEFT JOIN groupname g2 ON g2.gid = g.owner_gid "
     "WHERE coalesce(m.module_id, d.f_organizations) = r.oid AND d.lesson_date < NOW() GROUP BY r.oid, r.title) t";

@@ -411,7 +411,8 @@ void TxpqdmJournalStudentForm::FillGroups()
                    + QStringLiteral(") as name, xp_fget_group_year(g.gid, ") + year
                    + QStringLiteral(") as g_year\nfrom groupname g\n"
                                     "join qdm_schedule sh on sh.gid = g.gid\n"
-                                    "join qdm_weeks w on sh.sh_var_id = w.sh_var_id\n"
+                                    // A term week may run another variant than its week.
+                                    "join qdm_weeks w on sh.sh_var_id = qdm_week_variant(w.week_id)\n"
                                     "join term_weeks tw on w.week_id = tw.week_id")
                    + weekFilter + QStringLiteral("\nleft join groupname og on og.gid = g.owner_gid\n");
             if (m_journalAdminAccess == QStringLiteral("Нет")) {

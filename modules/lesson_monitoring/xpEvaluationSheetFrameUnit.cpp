@@ -815,7 +815,7 @@ void printSheetReport(const TSheetPrint &P, int Mode, bool FirstPage, TxpMemPara
                 "s.extra_periods)) AS periods, (SELECT string_agg(r.short_name, ',' ORDER BY r.short_name) FROM rooms "
                 "r WHERE r.rid = ANY(s.rid)) AS rooms, %s AS gh_name, o.title AS lecture_title "
                 "FROM journal_monitoring jm JOIN qdm_weeks w ON w.week_id = jm.f_week JOIN qdm_schedule s ON s.sheid "
-                "= jm.f_sheid AND s.sh_var_id = w.sh_var_id LEFT JOIN qdm_schedule_modules sm ON sm.week_id = "
+                "= jm.f_sheid AND s.sh_var_id = qdm_week_variant(w.week_id) LEFT JOIN qdm_schedule_modules sm ON sm.week_id = "
                 "w.week_id AND sm.sheid = s.sheid LEFT JOIN qdm_homework h ON h.sheid = s.sheid AND h.week_id = "
                 "w.week_id LEFT JOIN course_tema_detail ctd ON ctd.id = COALESCE(sm.course_tema_detail, "
                 "s.course_tema_detail_id) LEFT JOIN courses crs ON crs.cid = s.cid LEFT JOIN meta_course mc ON mc.id "

@@ -170,7 +170,7 @@ void BuildReport34Data(TxpMemParamManager &Variables, TxpMemParamManager * /*For
             "JOIN preparation_structure ps ON ps.ps_id = ed.program_level AND ps.ps_id IN (%1:s) "
             "JOIN militaryprofession mp ON mp.edu_direct_id = ed.edu_direct_id "
             "JOIN groupname g ON g.f_militaryprofession = mp.mpid "
-            "JOIN qdm_schedule s ON s.gid = g.gid AND s.sh_var_id = w.sh_var_id JOIN courses c ON c.cid = s.cid "
+            "JOIN qdm_schedule s ON s.gid = g.gid AND s.sh_var_id = qdm_week_variant(w.week_id) JOIN courses c ON c.cid = s.cid "
             "LEFT JOIN xp_personal_file pt ON pt.mid = ANY (s.teacher_mid) "
             "LEFT JOIN AcademicDegree ad ON ad.agid = pt.\"AcademicDegree\" "
             "LEFT JOIN AcademicTitle at ON at.atid = pt.\"AcademicTitle\" "

@@ -135,7 +135,7 @@ void TxpSignaturesJournalCertFrame::LoadExamTeachers(qint32 SheetId)
             "    SELECT unnest(sh.teacher_mid) AS mid, ''::text AS type, 0 AS sort_key \r\n"
             "    FROM journalcertification jc \r\n"
             "    JOIN qdm_schedule sh ON sh.sheid = jc.f_qdm_schedule \r\n"
-            "    JOIN qdm_weeks w ON w.week_id = jc.f_qdm_weeks AND w.sh_var_id = sh.sh_var_id \r\n"
+            "    JOIN qdm_weeks w ON w.week_id = jc.f_qdm_weeks AND qdm_week_variant(w.week_id) = sh.sh_var_id \r\n"
             "    WHERE jc.jcid = %0:d \r\n"
             "    UNION ALL \r\n"
             "    SELECT jcm.mid, jcm.\"teacherType\", 1 \r\n"

@@ -34,6 +34,7 @@ DELETE FROM journalcertification WHERE jcid NOT BETWEEN 9601 AND 9606;
 DELETE FROM qdm_schedule WHERE sheid NOT BETWEEN 9901 AND 9905;
 DELETE FROM journalcertification_numbers;
 UPDATE qdm_schedule SET sh_var_id = 9781 WHERE sheid = 9905;
+UPDATE term_weeks SET sh_var_id = 9781 WHERE week_id = 9791;
 UPDATE journalcertification SET certdate = '2026-12-11' WHERE jcid = 9604;
 DROP TABLE IF EXISTS cert_update_log;
 DROP TRIGGER IF EXISTS cert_log_updates ON journalcertification;
@@ -220,6 +221,20 @@ TEST_F(JournalCertList, ALessonOutOfItsVariantIsSilverAndARetakeOfTheNextTermSta
     // Not in the spring term, where its own date lies.
     f = list(9712);
     EXPECT_EQ(rows(f), QStringList());
+}
+
+// The weeks editor keeps the session week on its own variant and puts its
+// term week on another: the sheets of that variant's lesson are in place, the
+// others are not.
+TEST_F(JournalCertList, TheWeeksVariantIsItsTermWeeksFirst)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (9782, "
+                                            "'Другой', 9701) ON CONFLICT DO NOTHING; UPDATE qdm_schedule SET sh_var_id = 9782 "
+                                            "WHERE sheid = 9905; UPDATE term_weeks SET sh_var_id = 9782 WHERE week_id = 9791;"))
+                    .isEmpty());
+    TxpqdmJournalCertLookForm *f = list();
+    EXPECT_EQ(rows(f, QStringLiteral("_color")),
+              (QStringList{"ГЭ-1=-1", "З-3=5", "Э-7=-1", "Э-7>Э-7д=-1", "Э-7>Э-7/1=-1", "Э-7>Э-7/2=-1"}));
 }
 
 TEST_F(JournalCertList, AYearWithoutTermsShowsAnEmptyList)

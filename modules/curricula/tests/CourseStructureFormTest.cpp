@@ -614,6 +614,35 @@ TEST_F(CourseStructureForm, RetitlesOfThemesWithGradesOrPastLessons)
     }
 }
 
+// A past week the weeks editor left on its own variant while its term week
+// runs the variant of the theme ahead: that lesson is a past one.
+TEST_F(CourseStructureForm, APastLessonOfTheTermWeeksVariantIsAsked)
+{
+    const QString cleanup = QStringLiteral("DELETE FROM term_weeks WHERE week_id = 404; DELETE FROM qdm_weeks WHERE week_id = 404;");
+    ASSERT_EQ(db().errorOf(cleanup + QStringLiteral("INSERT INTO qdm_weeks (week_id, wstart_date, sh_var_id) VALUES (404, "
+                                                    "'2024-09-09', 71); INSERT INTO term_weeks (week_id, trmid, sh_var_id) "
+                                                    "VALUES (404, 91, 72);")),
+              QString());
+    const xp::testing::SqlOnExit drop{db(), cleanup};
+    const QString stored = rows(204);
+    TxpCourseStructureForm *f = open(204);
+    PVirtualNode n = nodeTitled(QStringLiteral("Тема впереди"));
+    ASSERT_NE(n, nullptr);
+    f->Grid->SetText(n, 0, QStringLiteral("Новое имя"));
+    bool ok = true;
+    {
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Нет"));
+        f->SaveStructure(ok);
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_EQ(d.seen()[0].text,
+                  QStringLiteral("Имеются занятия по темам: \r\nНовое имя (101-10.09.2024)\r\nПровести переименования"));
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(rows(204), stored);
+    f->SetStructureModified(false);
+}
+
 TEST_F(CourseStructureForm, PastLessonsRenamedOnYesAndATitleSetBackIsNoRetitle)
 {
     TxpCourseStructureForm *f = open(204);
@@ -907,6 +936,28 @@ TEST_F(CourseStructureForm, WithoutTheAdministratorSectionTheListFollowsTheUsers
 
 // The server's answer for the ids of a deletion: the programmes first, then
 // lessons held, then the thematic plan.
+// The weeks editor leaves this year's week on its own variant and puts its
+// term week on another: the lessons the user has this year are that one's.
+TEST_F(CourseStructureForm, TheUsersLessonsOfTheYearAreThoseOfTheTermWeeksVariant)
+{
+    const QString cleanup = QStringLiteral("UPDATE term_weeks SET sh_var_id = NULL WHERE week_id = 412; "
+                                           "DELETE FROM qdm_schedule WHERE sheid = 633;");
+    ASSERT_EQ(db().errorOf(cleanup + QStringLiteral("UPDATE term_weeks SET sh_var_id = 77 WHERE week_id = 412; "
+                                                    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, gid, cid, "
+                                                    "teacher_mid) VALUES (633, 77, 2, 301, 208, '{701}');")),
+              QString());
+    const xp::testing::SqlOnExit drop{db(), cleanup};
+    xpApp().UserInfo->Mid = 701;
+    m_access.Levels.insert(QStringLiteral("Наименования разделов и тем по РПД"), QStringLiteral("Чтение"));
+    m_access.Levels.insert(QStringLiteral("Наименования разделов и тем по РПД. Администратор"), QStringLiteral("Нет"));
+    m_form = std::make_unique<TxpCourseStructureForm>();
+    m_form->FormShow();
+    QList<int> keys;
+    for (int i = 0; i < m_form->cbCourse->count(); ++i)
+        keys << m_form->cbCourse->itemData(i).toInt();
+    EXPECT_EQ(keys, (QList<int>{202, 201, 208}));
+}
+
 TEST_F(CourseStructureForm, TheDeletionCheckAnswersByTheFirstListThatHasAnElement)
 {
     const struct

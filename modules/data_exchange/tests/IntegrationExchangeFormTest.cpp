@@ -865,6 +865,43 @@ TEST_F(IntegrationExchange, TheLevelOfAStandardComesFromItsProgramLevel)
     }
 }
 
+// The weeks editor leaves a week on its own variant and puts its term week on
+// another: the timetable and the teachers' load are the term week's lessons.
+TEST_F(IntegrationExchange, TimetableAndLoadTakeTheTermWeeksVariant)
+{
+    const QString cleanup = QStringLiteral(
+        "DELETE FROM qdm_schedule WHERE sheid = 990051; DELETE FROM term_weeks WHERE week_id = 990041; "
+        "DELETE FROM qdm_weeks WHERE week_id = 990041; DELETE FROM qdm_schedule_variants WHERE sh_var_id IN (990031, 990032);");
+    ASSERT_EQ(db().errorOf(cleanup
+                           + QStringLiteral(
+                                 "INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) SELECT v, n, "
+                                 "(SELECT min(xp_key) FROM school_year) FROM (VALUES (990031, 'Неделя'), (990032, 'Период')) x(v, n); "
+                                 "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES "
+                                 "(990041, 'Выезд', '2029-03-05', '2029-03-11', 990031); "
+                                 "INSERT INTO term_weeks (week_id, trmid, sh_var_id) SELECT 990041, min(trmid), 990032 FROM terms; "
+                                 "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, "
+                                 "pair_type_id, hours, title) SELECT 990051, 990032, 3, (SELECT min(lid) FROM periods), "
+                                 "(SELECT min(gid) FROM groupname), (SELECT min(cid) FROM courses), ARRAY[%1], 1, 2, 'Марш';")
+                                 .arg(m_mid)),
+              QString());
+    const xp::testing::SqlOnExit drop{db(), cleanup};
+
+    TxpIntegrationExchangeForm f;
+    f.show();
+    f.BeginDate->setDate(QDate(2029, 3, 5));
+    f.EndDate->setDate(QDate(2029, 3, 11));
+    const QStringList lines = run(f, {10});
+    QStringList lessons;
+    for (const ExportedObject &o : objectsOf(lines, 7040))
+        lessons << o.Name + u'|' + o.Values.at(QStringLiteral("7040_60011"));
+    // Wednesday of that week, year-day-month.
+    EXPECT_EQ(lessons, QStringList{QStringLiteral("2029-07-03|Марш")});
+    QStringList load;
+    for (const ExportedObject &o : objectsOf(lines, 7041))
+        load << o.Name + u'|' + o.Values.at(QStringLiteral("7041_60006"));
+    EXPECT_EQ(load, QStringList{QString::number(m_mid) + QStringLiteral("|2")});
+}
+
 TEST_F(IntegrationExchange, EverySectionWritesItsTabledDefinitionsAndNames)
 {
     ASSERT_EQ(IntegrationSections().size(), 49);

@@ -167,6 +167,49 @@ TEST_F(JournalStudent, GroupsFollowTheUsersRights)
     EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Режимы/Классный журнал.Администратор")));
 }
 
+TEST_F(JournalStudent, GroupListTakesTheTermWeeksVariantBeforeItsWeeks)
+{
+    // The weeks editor keeps the week on Осень and sets its term week to another
+    // variant; group 713 has lessons on that variant only.
+    const QString cleanup = QStringLiteral(
+        "DELETE FROM qdm_schedule WHERE sheid = 7085; DELETE FROM term_weeks WHERE week_id = 7063; "
+        "DELETE FROM qdm_weeks WHERE week_id = 7063; DELETE FROM group_history WHERE gid = 7023; "
+        "DELETE FROM groupname WHERE gid = 7023; DELETE FROM qdm_schedule_variants WHERE sh_var_id = 7052;");
+    ASSERT_EQ(db().errorOf(cleanup
+                           + QStringLiteral(
+                               "INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (7052, 'Осень-2', 7001); "
+                               "INSERT INTO groupname (gid, name, year, cid, owner_gid) VALUES (7023, '713', 1, -1, 0); "
+                               "INSERT INTO group_history (gid, school_year, name, year, term_type_id) VALUES (7023, 7001, '713', 1, 1); "
+                               "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES "
+                               "(7063, '3 неделя', date_trunc('week', current_date)::date - 21, "
+                               "date_trunc('week', current_date)::date - 15, 7051); "
+                               "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (7063, 7011, 7052); "
+                               "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, "
+                               "pair_type_id, title) VALUES (7085, 7052, 4, 7071, 7023, 7041, '{7034}', 1, 'Марш');")),
+              QString());
+    const xp::testing::SqlOnExit drop{db(), cleanup};
+
+    struct Case
+    {
+        QString Level;
+        QStringList Groups;
+    };
+    // Смирнов teaches 711 on Осень and 713 on the term week's variant.
+    const Case cases[] = {
+        {QStringLiteral("Нет"), {QStringLiteral("7021"), QStringLiteral("7023")}},
+        {QStringLiteral("Полный"), {QStringLiteral("7021"), QStringLiteral("7022"), QStringLiteral("7023")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Level.toStdString());
+        m_access.Levels[QStringLiteral("Классный журнал.Администратор")] = c.Level;
+        StudentForm *f = open(0);
+        ASSERT_EQ(GetSelectedKey(f->TrimestrEdit, 0), 7011);
+        QStringList groups = comboKeys(f->ClassNameEdit);
+        groups.sort();
+        EXPECT_EQ(groups, c.Groups);
+    }
+}
+
 TEST_F(JournalStudent, LearnerUserSeesOnlyHimselfWhateverStudentMidHolds)
 {
     xpApp().GetUserInfo()->Mid = 7031;

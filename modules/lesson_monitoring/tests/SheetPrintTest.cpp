@@ -119,6 +119,43 @@ TEST_F(SheetPrint, AStoredSeminarSheetPrintsItsCriteriaHeaderAndFirstPage)
     EXPECT_EQ(criterion(12, "eval || '|' || common_eval"), QStringLiteral("1,5|1,5"));
 }
 
+// The weeks editor keeps the inspected lesson's week on its own variant and
+// puts the term week and the lesson on another: the sheet still names the lesson.
+TEST_F(SheetPrint, TheLessonIsFoundInTheTermWeeksVariant)
+{
+    const QString week = scalar(QStringLiteral("SELECT f_week FROM journal_monitoring WHERE jmid = 3"));
+    const QString lesson = scalar(QStringLiteral("SELECT f_sheid FROM journal_monitoring WHERE jmid = 3"));
+    ASSERT_NE(scalar(QStringLiteral("SELECT count(*) FROM term_weeks WHERE week_id = %1").arg(week)), QStringLiteral("0"));
+    const QString restore =
+        scalar(QStringLiteral("SELECT string_agg(format('UPDATE term_weeks SET sh_var_id = %s WHERE tw_id = %s;', "
+                              "coalesce(sh_var_id::text, 'NULL'), tw_id), ' ') FROM term_weeks WHERE week_id = %1")
+                   .arg(week))
+        + scalar(QStringLiteral("SELECT format(' UPDATE qdm_schedule SET sh_var_id = %s WHERE sheid = %s; ', sh_var_id, "
+                                "sheid) FROM qdm_schedule WHERE sheid = %1")
+                     .arg(lesson))
+        + QStringLiteral("DELETE FROM qdm_schedule_variants WHERE sh_var_id = 990061;");
+    const xp::testing::SqlOnExit back{db(), restore};
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) SELECT 990061, "
+                                          "'Полевой выход', v.s_year_id FROM qdm_schedule s JOIN qdm_schedule_variants v ON "
+                                          "v.sh_var_id = s.sh_var_id WHERE s.sheid = %1; UPDATE qdm_schedule SET sh_var_id = "
+                                          "990061 WHERE sheid = %1; UPDATE term_weeks SET sh_var_id = 990061 WHERE week_id = %2;")
+                               .arg(lesson, week)),
+              QString());
+    ASSERT_NE(scalar(QStringLiteral("SELECT sh_var_id FROM qdm_weeks WHERE week_id = %1").arg(week)), QStringLiteral("990061"));
+
+    EvaluationSheetKey key;
+    key.TeacherMid = 2;
+    key.EventTypeId = 2;
+    key.JournalId = 3;
+    key.CheckerMid = 1;
+    TxpEvaluationSheetFrame::PrintSheet(key, 1, true, false, nullptr);
+    ASSERT_EQ(m_printed.size(), 1);
+    EXPECT_EQ(m_printed.front().value("Checked_Lecture_Date"), QStringLiteral("10.11.2026"));
+    EXPECT_EQ(m_printed.front().value("Checked_Discipline"),
+              scalar(QStringLiteral("SELECT COALESCE(NULLIF(trim(mc.reportname), ''), NULLIF(trim(mc.name), ''), c.title) "
+                                    "FROM courses c LEFT JOIN meta_course mc ON mc.id = c.meta_course WHERE c.cid = 5")));
+}
+
 TEST_F(SheetPrint, TheRangeListsTheEntriesLowestFirstAndTheMaximumIsTheFirst)
 {
     EvaluationSheetKey key{2, 2, 3, 1, false};

@@ -137,6 +137,29 @@ TEST_F(JournalCertSignatures, TheExaminersAreSignerRowsOnceEachAndGiveTheirLines
     EXPECT_EQ(params.GetParam(QStringLiteral("ExtendedBoss_Check")).toString(), QStringLiteral("1"));
 }
 
+// The weeks editor leaves the sheet's week on its own variant and puts its
+// term week on the variant of the sheet's lesson: that lesson's teacher signs.
+TEST_F(JournalCertSignatures, TheLessonsTeachersAreThoseOfTheTermWeeksVariant)
+{
+    const QString cleanup = QStringLiteral(
+        "DELETE FROM journalcertification WHERE jcid = 9713; DELETE FROM qdm_schedule WHERE sheid = 9772; "
+        "DELETE FROM term_weeks WHERE week_id = 9752; DELETE FROM qdm_weeks WHERE week_id = 9752;");
+    ASSERT_EQ(db().errorOf(cleanup + QStringLiteral(
+                                         "INSERT INTO qdm_weeks (week_id, sh_var_id) VALUES (9752, 9761); "
+                                         "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9752, 9799, 9762); "
+                                         "INSERT INTO qdm_schedule (sheid, sh_var_id, teacher_mid) VALUES (9772, 9762, ARRAY[9723]); "
+                                         "INSERT INTO journalcertification (jcid, jnumber, f_qdm_schedule, f_qdm_weeks, "
+                                         "template_ZEZ) VALUES (9713, '9', 9772, 9752, 0);")),
+              QString());
+    const xp::testing::SqlOnExit drop{db(), cleanup};
+    TxpMemParamManager params;
+    auto f = open(9713, QStringLiteral("9"), params);
+    TxpSignaturesJournalCertFrame *frame = f->xpSignaturesJournalCertFrame;
+    ASSERT_EQ(frame->ExamTeachers.size(), 1u);
+    EXPECT_EQ(frame->ExamTeachers[0].Mid, 9723);
+    EXPECT_TRUE(frame->FindSignerRow(9723));
+}
+
 // Saved for one sheet, the values come back for it and are all dropped
 // (every user's) when the dialog opens for another.
 TEST_F(JournalCertSignatures, StoredValuesLiveOnlyForTheSheetLastSigned)

@@ -5,7 +5,7 @@ SELECT (date_trunc('week', w.wstart_date)::date + s.day_of_week - 1) AS "Дат�
        CASE WHEN s.teacher_mid_before_replace IS NOT NULL THEN 'Замена' WHEN s.st_cancel_id IS NOT NULL THEN 'Отмена' END AS "Замена/Отмена",
        s.st_cancel_id AS "Причина отмены", coalesce(o.title, s.title) AS "Тема", coalesce(s.retake, 0) <> 0 AS "Пересдача"
   FROM qdm_schedule s
-  JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id
+  JOIN qdm_weeks w ON qdm_week_variant(w.week_id) = s.sh_var_id
   LEFT JOIN courses c ON c.cid = s.cid
   LEFT JOIN groupname g ON g.gid = s.gid
   LEFT JOIN periods pr ON pr.lid = s.period

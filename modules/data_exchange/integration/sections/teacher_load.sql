@@ -1,7 +1,7 @@
 SELECT t.mid AS "Персональный идентификатор", y.name AS "Учебный год", s.cid AS "Дисциплина",
        s.gid AS "Идентификатор учебной группы", et.typename AS "Вид занятия", sum(s.hours)::integer AS "Загрузка по расписанию"
   FROM qdm_schedule s
-  JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id
+  JOIN qdm_weeks w ON qdm_week_variant(w.week_id) = s.sh_var_id
   CROSS JOIN LATERAL unnest(s.teacher_mid) AS t(mid)
   JOIN people p ON p.mid = t.mid
   LEFT JOIN courses c ON c.cid = s.cid
