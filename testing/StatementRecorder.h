@@ -19,6 +19,15 @@ public:
     StatementRecorder &operator=(const StatementRecorder &) = delete;
 
     const QStringList &texts() const { return m_texts; }
+    // What was sent besides reads: the writes a read-only form must not send.
+    QStringList writes() const
+    {
+        QStringList result;
+        for (const QString &t : m_texts)
+            if (!t.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
+                result.append(t);
+        return result;
+    }
     void clear() { m_texts.clear(); }
 
 private:

@@ -12,6 +12,7 @@
 #include "QStringPrintTo.h"
 #include "QuestionEditFormUnit.h"
 #include "SqlText.h"
+#include "StatementRecorder.h"
 #include "Clock.h"
 #include "Streams.h"
 #include "VirtualStringTree.h"
@@ -504,12 +505,11 @@ TEST_F(QuestionEditForm, AQuestionOnlyShownWritesNothing)
     ASSERT_TRUE(f.ReadOnly);
     EXPECT_FALSE(f.SaveButton->isVisible());
     QStringList written;
-    SetStatementObserver([&written](const QString &Sql) {
-        if (!Sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
-            written << Sql;
-    });
-    f.SaveButtonClick();
-    SetStatementObserver({});
+    {
+        xp::testing::StatementRecorder sent;
+        f.SaveButtonClick();
+        written = sent.writes();
+    }
     EXPECT_EQ(written, QStringList());
     EXPECT_EQ(scalar(text), before);
 }

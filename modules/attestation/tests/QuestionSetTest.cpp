@@ -8,6 +8,7 @@
 #include "ModuleContract.h"
 #include "PgTestDatabase.h"
 #include "PickerChoice.h"
+#include "StatementRecorder.h"
 #include "TypeText.h"
 #include "ModuleTest.h"
 #include "QSetCloneDialogUnit.h"
@@ -323,12 +324,11 @@ TEST_F(QuestionSet, ASetOnlyShownWritesNothing)
     ASSERT_TRUE(f.ReadOnly);
     EXPECT_FALSE(f.SaveButton->isVisible());
     QStringList written;
-    SetStatementObserver([&written](const QString &Sql) {
-        if (!Sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
-            written << Sql;
-    });
-    f.SaveButtonClick();
-    SetStatementObserver({});
+    {
+        xp::testing::StatementRecorder sent;
+        f.SaveButtonClick();
+        written = sent.writes();
+    }
     EXPECT_EQ(written, QStringList());
     EXPECT_EQ(content(8951), QStringLiteral("8941:1,8942:2,8943:3,8945:4"));
     EXPECT_EQ(scalar(QStringLiteral("select name from questionset where id=8951")), QStringLiteral("Тест по антеннам"));
