@@ -21,7 +21,9 @@ while [ $# -gt 0 ]; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qova-test-cost.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# A failed run keeps its folder: the stamped output says what failed.
+keep=0
+trap '[ $keep -eq 1 ] || rm -rf "$work"' EXIT
 root=$QOVA_ROOT
 if [ $cold -eq 1 ]; then
   git -C "$QOVA_ROOT" clone -q --no-hardlinks "$QOVA_ROOT" "$work/tree"
@@ -55,6 +57,10 @@ for line in sys.stdin:
 ' "$work/stamped.txt"
 status=${PIPESTATUS[0]}
 set -e
+if [ "$status" -ne 0 ]; then
+  keep=1
+  echo "test-cost: the test command exited $status; its output is kept in $work/stamped.txt" >&2
+fi
 
 python3 - "$work/stamped.txt" "$QOVA_TEST_COST_FILE" <<'PY'
 import collections, sys
