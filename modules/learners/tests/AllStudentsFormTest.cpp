@@ -518,6 +518,8 @@ TEST_F(AllStudentsForm, TheStatusChangeShowsAndHidesTheFilters)
     statusList(QStringLiteral("Текущие"), 0);
     const QList<int> before = listed();
     ASSERT_FALSE(before.isEmpty());
+    // No key of the form empties the year (its box has no clear key and
+    // always holds "Все"): the empty choice the check guards comes from code.
     f->cbYear->setCurrentIndex(-1);
     db().errorOf(QStringLiteral("insert into groupuser (mid, gid, cid) values (8463, 8431, -1)"));
     EXPECT_EQ(boxes([this] { refresh(); }, {QStringLiteral("Ок")}), QStringList{QStringLiteral("Выберите учебный год")});
