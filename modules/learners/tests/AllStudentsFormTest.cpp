@@ -29,7 +29,9 @@
 #include "xpRoleAccessUnit.h"
 #include "qdm_data_components.h"
 #include "LookupChoice.h"
+#include "PgTestDatabase.h"
 #include "PickerChoice.h"
+#include "StatementRecorder.h"
 #include "TypeText.h"
 
 #include <QApplication>
@@ -251,6 +253,31 @@ protected:
         for (const auto &c : m_dialogs.calls())
             out << c.operation + QStringLiteral(": ") + c.texts.join(u'|');
         return out;
+    }
+    // "Распределение" pressed for the marked learners: in its dialog the rows
+    // clicked in their lists ("Region", "Branch"), then "OK".
+    void distribute(const QList<std::pair<QString, QString>> &Rows)
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&Rows](QWidget *w) {
+            for (const auto &[name, text] : Rows) {
+                auto *list = w->findChild<QListWidget *>(name);
+                ASSERT_TRUE(list) << name.toStdString();
+                const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1) << text.toStdString();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+            }
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+        });
+        click(m_form->DistributeStudents);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    QString marked() const
+    {
+        QString keys;
+        m_form->DataSource()->SelectedIDs(keys);
+        return keys;
     }
     // The list of one status and year (0 "Все"), refreshed.
     QList<int> statusList(const QString &Status, qint32 Year)
@@ -491,6 +518,8 @@ TEST_F(AllStudentsForm, TheStatusChangeShowsAndHidesTheFilters)
     statusList(QStringLiteral("Текущие"), 0);
     const QList<int> before = listed();
     ASSERT_FALSE(before.isEmpty());
+    // No key of the form empties the year (its box has no clear key and
+    // always holds "Все"): the empty choice the check guards comes from code.
     f->cbYear->setCurrentIndex(-1);
     db().errorOf(QStringLiteral("insert into groupuser (mid, gid, cid) values (8463, 8431, -1)"));
     EXPECT_EQ(boxes([this] { refresh(); }, {QStringLiteral("Ок")}), QStringList{QStringLiteral("Выберите учебный год")});
@@ -579,30 +608,62 @@ TEST_F(AllStudentsForm, TheReportFillsItsTableAndPrintsWithTheVariables)
     EXPECT_TRUE(m_prints.isEmpty());
 }
 
+// "Распределение" of the marked graduates stores the dialog's choice for
+// each of them, or for none when the database refuses one row; the marks
+// stay for the next try.
 TEST_F(AllStudentsForm, DistributionWritesAllOrNothing)
 {
+    registerAttestationModule(m_modules);
+    // Егоров graduated as Григорьев did.
     ASSERT_TRUE(db().errorOf(QStringLiteral(
                                  "insert into cmilitarybranches (cmilitarybranches, name) values (8491, 'ВДВ');"
                                  "insert into cmilitaryregion (cmilitaryregion, name) values (8492, 'ЗВО');"
+                                 "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values"
+                                 " (8466, -1, 7, '2021-09-01', 0, 8431), (8466, -1, 4, '2025-06-30', 8431, 0);"
                                  "create function s5_refuse() returns trigger language plpgsql as"
-                                 " $$ begin if new.mid = 8467 then raise exception 'отказ'; end if; return new; end $$;"))
+                                 " $$ begin if new.mid = 8466 then raise exception 'отказ'; end if; return new; end $$;"))
                     .isEmpty());
-    const QList<qint32> keys{pf(8466), pf(8467)};
-    EXPECT_EQ(TxpAllStudentsForm::DistributionStatements(keys, QString(), QString()), QStringList());
-    TxpAllStudentsForm::ApplyDistribution(keys, QStringLiteral("8491"), QString());
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(coalesce(dist_militarybranch, 0) || '/' || coalesce(dist_militaryregion, 0),"
-                                    " ',' order by mid) from xp_personal_file where mid in (8466, 8467)")),
-              QStringLiteral("8491/0,8491/0"));
+    const xp::testing::SqlOnExit drop{db(), QStringLiteral("drop trigger if exists s5_refuse on xp_personal_file;"
+                                                           " drop function if exists s5_refuse();")};
+    const auto stored = [this] {
+        return scalar(QStringLiteral("select string_agg(coalesce(dist_militarybranch, 0) || '/' || coalesce(dist_militaryregion, 0),"
+                                     " ',' order by mid) from xp_personal_file where mid in (8464, 8466)"));
+    };
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(statusList(QStringLiteral("Выпускники"), 0), (QList<int>{8464, 8466}));
+    ASSERT_TRUE(f->DistributeStudents->isVisible() && f->DistributeStudents->isEnabled());
+    mark({8464, 8466});
+    const QString keys = QStringLiteral("%1,%2").arg(pf(8464)).arg(pf(8466));
+    ASSERT_EQ(marked(), keys);
+    // Nothing chosen writes nothing.
+    {
+        xp::testing::StatementRecorder recorder;
+        distribute({});
+        for (const QString &text : recorder.texts())
+            EXPECT_FALSE(text.contains(QStringLiteral("xp_personal_file SET"), Qt::CaseInsensitive)) << text.toStdString();
+    }
+    EXPECT_EQ(stored(), QStringLiteral("0/0,0/0"));
+    distribute({{QStringLiteral("Branch"), QStringLiteral("ВДВ")}});
+    EXPECT_EQ(stored(), QStringLiteral("8491/0,8491/0"));
+
+    // Григорьев's row is written first; Егоров's is refused.
     ASSERT_TRUE(db().errorOf(QStringLiteral("create trigger s5_refuse before update on xp_personal_file"
                                             " for each row execute function s5_refuse();"))
                     .isEmpty());
-    EXPECT_ANY_THROW(TxpAllStudentsForm::ApplyDistribution(keys, QString(), QStringLiteral("8492")));
+    const qsizetype before = m_dialogs.calls().size();
+    distribute({{QStringLiteral("Region"), QStringLiteral("ЗВО")}});
+    ASSERT_EQ(m_dialogs.calls().size(), before + 1);
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'|').contains(QStringLiteral("отказ"))) << messages().join(u'\n').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file where dist_militaryregion = 8492")),
               QStringLiteral("0"));
-    // The connection works on.
-    QString one;
-    dm().GetStringFromSQL(one, QStringLiteral("select 1"));
-    EXPECT_EQ(one, QStringLiteral("1"));
+    EXPECT_EQ(stored(), QStringLiteral("8491/0,8491/0"));
+    EXPECT_EQ(marked(), keys);
+    // The connection works on: the same marks distributed once the refusal is gone.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("drop trigger s5_refuse on xp_personal_file;")).isEmpty());
+    distribute({{QStringLiteral("Region"), QStringLiteral("ЗВО")}});
+    EXPECT_EQ(stored(), QStringLiteral("8491/8492,8491/8492"));
 }
 
 // The data exchange module brings the 83т645 viewer: the learner field set of
@@ -705,20 +766,7 @@ TEST_F(AllStudentsForm, WithTheAttestationModuleTheDistributionAndTheNumberingOp
     statusList(QStringLiteral("Новый"), 0);
     mark({8466, 8467});
     // The branch chosen, the region left alone.
-    {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        driver.then([](QWidget *w) {
-            auto *branch = w->findChild<QListWidget *>(QStringLiteral("Branch"));
-            ASSERT_TRUE(branch);
-            const QList<QListWidgetItem *> found = branch->findItems(QStringLiteral("Сухопутные войска"), Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            QTest::mouseClick(branch->viewport(), Qt::LeftButton, {}, branch->visualItemRect(found.first()).center());
-            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
-        });
-        click(f->DistributeStudents);
-        EXPECT_EQ(driver.pending(), 0);
-    }
+    distribute({{QStringLiteral("Branch"), QStringLiteral("Сухопутные войска")}});
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(coalesce(dist_militarybranch, 0) || '/' || coalesce(dist_militaryregion, 0),"
                                     " ',' order by mid) from xp_personal_file where mid in (8466, 8467)")),
               QStringLiteral("8493/0,8493/0"));

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -65,6 +66,14 @@ protected:
     {
         return frame.SignTree->getItem(Row)->getValue(Column->GetItemIndex()).toString();
     }
+    // "Добавить подпись" as the user presses it: the frame's own button.
+    void addSigner()
+    {
+        ASSERT_TRUE(frame.AddSignature->isVisible() && frame.AddSignature->isEnabled());
+        const int before = frame.SignTree->GetRowsCount();
+        QTest::mouseClick(frame.AddSignature, Qt::LeftButton);
+        ASSERT_EQ(frame.SignTree->GetRowsCount(), before + 1);
+    }
     TMainSignatureFrame frame;
 };
 
@@ -92,10 +101,10 @@ TEST_F(MainSignatureFrame, TheBlocksAreStoredAndReportedOnlyWithAParameterList)
     frame.edtReportAcceptFIO->setKeyValue(51);
     frame.Boss->UpdateTexts();
     frame.ReportSignDate1->setDate(QDate());
-    frame.AddSignatureClick();
+    addSigner();
     frame.Body->SetRow(frame.SignTree->getItem(0), 53, 52, QStringLiteral("Доцент кафедры"), QStringLiteral("Белов И.С."),
                        false);
-    frame.AddSignatureClick();
+    addSigner();
     frame.Body->SetRow(frame.SignTree->getItem(1), 0, 53, QStringLiteral("Лаборант"), QStringLiteral("Ершов П.И."), false);
     frame.cbHideBuilder->setChecked(true);
 

@@ -1,6 +1,6 @@
-// The frame of the teaching-materials load: its cascade of check lists, the
-// year restriction, the call of the build and what the server function
-// leaves for the template in each form.
+// The frame of the teaching-materials load: its cascade of check lists and
+// the year restriction. Its build, as "Предварительный просмотр" of the
+// report centre runs it, is the centre's case (MaterialsReportRun).
 #include "FramePageTest.h"
 #include "Report126Fixture.h"
 
@@ -8,8 +8,6 @@
 #include "LookupChoice.h"
 #include "StatementRecorder.h"
 #include "rpt126frameunit.h"
-#include "xpDataModuleUnit.h"
-#include "xpMemParamManagerUnit.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -69,24 +67,6 @@ protected:
             xp::testing::clickInList(f->cbYear, Text);
         else
             xp::testing::chooseInList(f->cbYear, Text);
-    }
-    // The build's call and the rows it leaves, "|"-joined per row.
-    QStringList build(TReportFrame126 *f, QString &Call, QVariant &Mode)
-    {
-        xp::testing::StatementRecorder recorder;
-        TxpMemParamManager v;
-        f->BuildReport(126, v, &indicator);
-        for (const QString &text : recorder.texts())
-            if (text.contains(QStringLiteral("xp_fill_report_126_2")))
-                Call = text;
-        Mode = v.GetParam(QStringLiteral("mode"));
-        QString rows;
-        dm().GetStringFromSQL(rows, QStringLiteral("SELECT string_agg(concat_ws('|', rn, cathedra_name, "
-                                                   "coalesce(curriculum_name, '-'), coalesce(course_name, '-'), "
-                                                   "coalesce(plan_name, '-'), coalesce(lesson_name, '-'), plans, "
-                                                   "lessons, with_books, with_methods, coalesce(kit_links::text, "
-                                                   "'-')), ';' ORDER BY rn) FROM tmp_report_126"));
-        return rows.isEmpty() ? QStringList() : rows.split(u';');
     }
 };
 
@@ -210,48 +190,6 @@ TEST_F(ReportFrame126Test, TheYearRestrictsCurriculaAndPlansUntilAllIsChosen)
         EXPECT_FALSE(text.contains(QStringLiteral("group_history"))) << text.toStdString();
     EXPECT_EQ(texts(f->cbCurriculum), (QStringList{QStringLiteral("План ВО"), QStringLiteral("План СПО")}));
     EXPECT_EQ(texts(f->ListPlans), (QStringList{QStringLiteral("ТП связь"), QStringLiteral("ТП связь СПО")}));
-}
-
-TEST_F(ReportFrame126Test, BuildWithNothingChosenInEachForm)
-{
-    TReportFrame126 *f = show();
-    ASSERT_TRUE(f);
-    QString call;
-    QVariant mode;
-    EXPECT_EQ(build(f, call, mode),
-              (QStringList{QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0"),
-                           QStringLiteral("2|Кафедра связи|План СПО|Связь|ТП связь СПО|-|1|0|0|0|0"),
-                           QStringLiteral("3|Кафедра тактики|План ВО|Тактика|ТП тактика|-|1|2|1|1|2")}));
-    EXPECT_EQ(call, QStringLiteral("SELECT xp_fill_report_126_2(NULL::integer[],NULL::integer[],NULL::integer[], "
-                                   "0,NULL::integer[],NULL::integer[], 2);"));
-    EXPECT_EQ(mode, QVariant(2));
-
-    f->rbMode->button(1)->setChecked(true);
-    EXPECT_EQ(build(f, call, mode), (QStringList{QStringLiteral("1|Кафедра связи|-|-|-|-|2|1|0|1|0"),
-                                                 QStringLiteral("2|Кафедра тактики|-|-|-|-|1|2|1|1|2")}));
-    EXPECT_EQ(mode, QVariant(1));
-
-    f->rbMode->button(0)->setChecked(true);
-    EXPECT_EQ(build(f, call, mode),
-              (QStringList{QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|1.1 Радиосвязь|1|1|0|1|-"),
-                           QStringLiteral("2|Кафедра связи|План СПО|Связь|ТП связь СПО|-|1|0|0|0|-"),
-                           QStringLiteral("3|Кафедра тактики|План ВО|Тактика|ТП тактика|1.1 Наступательный бой|1|1|1|1|-"),
-                           QStringLiteral("4|Кафедра тактики|План ВО|Тактика|ТП тактика|1.2 Оборонительный бой|1|1|0|0|-")}));
-    EXPECT_EQ(call.right(4), QStringLiteral(" 0);"));
-    EXPECT_EQ(mode, QVariant(0));
-}
-
-// The level of a curriculum comes from its standard's program_level, the one
-// the standards' form stores: a level alone chooses its curricula's plans.
-TEST_F(ReportFrame126Test, ALevelAloneBuildsItsCurriculaOnly)
-{
-    TReportFrame126 *f = show();
-    ASSERT_TRUE(f);
-    check(f->listLevels, QStringLiteral("СПО"));
-    QString call;
-    QVariant mode;
-    EXPECT_EQ(build(f, call, mode), QStringList{QStringLiteral("1|Кафедра связи|План СПО|Связь|ТП связь СПО|-|1|0|0|0|0")});
-    EXPECT_TRUE(call.startsWith(QStringLiteral("SELECT xp_fill_report_126_2(ARRAY[2]::integer[],"))) << call.toStdString();
 }
 
 } // namespace

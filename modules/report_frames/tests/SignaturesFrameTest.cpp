@@ -5,6 +5,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
+#include "AdvGlowButton.h"
 #include "Clock.h"
 #include "cxRxDateEdit.h"
 #include "cxTreeList.h"
@@ -15,8 +16,18 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
+
+// "Добавить подпись" as the user presses it: the frame's own button, shown.
+void addSigner(TSignaturesFrame &F)
+{
+    ASSERT_TRUE(F.AddSignature->isVisible() && F.AddSignature->isEnabled());
+    const int before = F.SignTree->GetRowsCount();
+    QTest::mouseClick(F.AddSignature, Qt::LeftButton);
+    ASSERT_EQ(F.SignTree->GetRowsCount(), before + 1);
+}
 
 QDateTime signFrameNow()
 {
@@ -70,6 +81,7 @@ TEST_F(SignaturesFrame, LoadsReplacesALeftSignerAndSavesTheRowsInOrder)
                        "отдела'), (%1, 0, 0, 2, NULL, NULL, false, '');")
             .arg(m_report));
     TSignaturesFrame f;
+    f.show();
     f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
     EXPECT_TRUE(f.cbReportAccept->isChecked());
     EXPECT_TRUE(f.cbHideBuilder->isChecked());
@@ -86,7 +98,7 @@ TEST_F(SignaturesFrame, LoadsReplacesALeftSignerAndSavesTheRowsInOrder)
     f.SaveSignatures(QStringLiteral("проба ПОДПИСЕЙ"));
     EXPECT_EQ(signers(), QStringLiteral("1/9902/99003/4/Приемная комиссия/t/Начальник отдела"));
     f.KeepEmptyRows = true;
-    f.AddSignatureClick();
+    addSigner(f);
     f.SignTree->getItem(0)->setValue(f.SignRoleColumn->ItemIndex(), QStringLiteral("12"));
     f.SaveSignatures(QStringLiteral("Проба подписей"));
     EXPECT_EQ(signers(), QStringLiteral("1/9902/99003/12/Приемная комиссия/t/Начальник отдела,2/0/0/-/-/f/безработный,"
@@ -105,6 +117,7 @@ TEST_F(SignaturesFrame, LoadsReplacesALeftSignerAndSavesTheRowsInOrder)
 TEST_F(SignaturesFrame, TheReportVariablesFollowTheTicksAndTheDate)
 {
     TSignaturesFrame f;
+    f.show();
     f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
     EXPECT_EQ(f.edtReportAcceptPost->text(), QStringLiteral("нет"));
     EXPECT_EQ(f.edtReportAcceptFIO->text(), QStringLiteral("нет выбран"));
@@ -117,7 +130,7 @@ TEST_F(SignaturesFrame, TheReportVariablesFollowTheTicksAndTheDate)
     EXPECT_EQ(v.GetParam(QStringLiteral("Podpis_Date_Month")).toString(), QStringLiteral("марта"));
     EXPECT_EQ(v.GetParam(QStringLiteral("Podpis_Date_Year")).toString(), QStringLiteral("2026"));
     EXPECT_EQ(v.GetParam(QStringLiteral("Is_approved")).toString(), QStringLiteral("0"));
-    f.AddSignatureClick();
+    addSigner(f);
     f.cbHideBuilder->setChecked(true);
     f.cbReportAccept->setChecked(true);
     f.edtReportAcceptFIO->setProperty("Tag", 99001);
@@ -138,6 +151,7 @@ TEST_F(SignaturesFrame, TheReportVariablesFollowTheTicksAndTheDate)
 TEST_F(SignaturesFrame, ThePickersSetTheRowsAndTheApprover)
 {
     TSignaturesFrame f;
+    f.show();
     f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
     QStringList asked;
     QString answer;
@@ -147,7 +161,7 @@ TEST_F(SignaturesFrame, ThePickersSetTheRowsAndTheApprover)
         asked << Table + u'.' + Key;
         return answer;
     };
-    f.AddSignatureClick();
+    addSigner(f);
     ASSERT_EQ(f.SignTree->GetRowsCount(), 1);
     TcxTreeListNode *row = f.SignTree->getItem(0);
     row->SetFocused();
@@ -187,9 +201,10 @@ TEST_F(SignaturesFrame, ARefusedInsertKeepsThePreviousSignerList)
             .arg(m_report));
     const QString before = signers();
     TSignaturesFrame f;
+    f.show();
     f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
     f.SignTree->getItem(0)->setValue(f.SignRoleColumn->ItemIndex(), QStringLiteral("7"));
-    f.AddSignatureClick();
+    addSigner(f);
     f.SignTree->getItem(1)->setValue(f.SignPostIDCol->ItemIndex(), 9902);
     f.SignTree->getItem(1)->setValue(f.SignFIOIDCol->ItemIndex(), 99003);
     f.SetSignersChanged(1);
@@ -225,7 +240,7 @@ TEST_F(SignaturesFrame, ThePrintDialogSavesOnPrintAndResetsOtherwise)
             ASSERT_TRUE(form);
             EXPECT_EQ(form->windowTitle(), QStringLiteral("Подписание"));
             EXPECT_TRUE(form->SignaturesFrame->cbHideBuilder->isHidden());
-            form->SignaturesFrame->AddSignatureClick();
+            addSigner(*form->SignaturesFrame);
             form->SignaturesFrame->SignTree->getItem(0)->setValue(form->SignaturesFrame->SignFIOIDCol->ItemIndex(), 99001);
             form->SignaturesFrame->SetSignersChanged(1);
             if (c.print)
@@ -255,6 +270,7 @@ TEST_F(SignaturesFrame, TheApproverFromTheParametersAndTheUntouchedAndTypedRows)
     given.SetParam(QStringLiteral("Is_approved"), QStringLiteral("1"));
     given.SetParam(QStringLiteral("Approval_Mid"), QStringLiteral("99001"));
     TSignaturesFrame f;
+    f.show();
     f.LoadSignatures(QStringLiteral("Проба подписей"), &given);
     EXPECT_TRUE(f.cbReportAccept->isChecked());
     EXPECT_EQ(f.ApprovalPerson(), 99001);
@@ -275,13 +291,13 @@ TEST_F(SignaturesFrame, TheApproverFromTheParametersAndTheUntouchedAndTypedRows)
     // A row added and left alone is not stored.
     sql(QStringLiteral("DELETE FROM xp_report_signatures"));
     f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
-    f.AddSignatureClick();
+    addSigner(f);
     EXPECT_EQ(f.SignersChanged(), 0);
     f.SaveSignatures(QStringLiteral("Проба подписей"));
     EXPECT_EQ(signers(), QString());
 
     // A read-only row's post takes no key; another row's does, and counts.
-    f.AddSignatureClick();
+    addSigner(f);
     f.SignTree->getItem(1)->setValue(f.SignReadOnlyColumn->ItemIndex(), false);
     f.SignTree->SetFocusedColumn(f.SignPostColumn);
     f.SignTree->SetFocusedNode(f.SignTree->getItem(0));

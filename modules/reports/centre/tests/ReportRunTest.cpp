@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -422,8 +423,9 @@ TEST_F(ReportRun, AFrameThatIsNotReadyBuildsButShowsNothing)
 }
 
 // The teaching-materials report as its user runs it: the year taken in the
-// frame's list, the other lists ticked, "Предварительный просмотр". The build
-// gets the choices and the preview the frame's table.
+// frame's list, the other lists ticked, the form of the report chosen,
+// "Предварительный просмотр". The build gets the choices and the preview the
+// frame's table and its form.
 class MaterialsReportRun : public ReportRun
 {
 protected:
@@ -444,6 +446,18 @@ protected:
         QTest::keyClick(List->viewport(), Qt::Key_Space);
         ASSERT_EQ(found.first()->checkState(), Qt::Checked) << Text.toStdString();
     }
+    // The form of the report: its radio button clicked.
+    static void pick(QGroupBox *Group, const QString &Text)
+    {
+        for (QRadioButton *b : Group->findChildren<QRadioButton *>())
+            if (b->text() == Text) {
+                ASSERT_TRUE(b->isVisible() && b->isEnabled()) << Text.toStdString();
+                QTest::mouseClick(b, Qt::LeftButton);
+                ASSERT_TRUE(b->isChecked()) << Text.toStdString();
+                return;
+            }
+        FAIL() << "no form " << Text.toStdString();
+    }
 };
 
 TEST_F(MaterialsReportRun, TheChoicesOnTheFrameReachTheBuildAndThePreview)
@@ -455,12 +469,40 @@ TEST_F(MaterialsReportRun, TheChoicesOnTheFrameReachTheBuildAndThePreview)
     struct Case
     {
         std::vector<Step> steps;
-        const char *call, *rows;
+        const char *call, *mode;
+        // "|"-joined per row of the frame's table.
+        QStringList rows;
     };
     const Case cases[] = {
+        // Nothing chosen, in each form of the report.
+        {{},
+         "SELECT xp_fill_report_126_2(NULL::integer[],NULL::integer[],NULL::integer[], 0,NULL::integer[],NULL::integer[], 2);",
+         "2",
+         {QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0"),
+          QStringLiteral("2|Кафедра связи|План СПО|Связь|ТП связь СПО|-|1|0|0|0|0"),
+          QStringLiteral("3|Кафедра тактики|План ВО|Тактика|ТП тактика|-|1|2|1|1|2")}},
+        {{{"rbMode", "Краткий по кафедрам"}},
+         "SELECT xp_fill_report_126_2(NULL::integer[],NULL::integer[],NULL::integer[], 0,NULL::integer[],NULL::integer[], 1);",
+         "1",
+         {QStringLiteral("1|Кафедра связи|-|-|-|-|2|1|0|1|0"), QStringLiteral("2|Кафедра тактики|-|-|-|-|1|2|1|1|2")}},
+        {{{"rbMode", "Полный"}},
+         "SELECT xp_fill_report_126_2(NULL::integer[],NULL::integer[],NULL::integer[], 0,NULL::integer[],NULL::integer[], 0);",
+         "0",
+         {QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|1.1 Радиосвязь|1|1|0|1|-"),
+          QStringLiteral("2|Кафедра связи|План СПО|Связь|ТП связь СПО|-|1|0|0|0|-"),
+          QStringLiteral("3|Кафедра тактики|План ВО|Тактика|ТП тактика|1.1 Наступательный бой|1|1|1|1|-"),
+          QStringLiteral("4|Кафедра тактики|План ВО|Тактика|ТП тактика|1.2 Оборонительный бой|1|1|0|0|-")}},
+        // The level of a curriculum comes from its standard's program_level,
+        // the one the standards' form stores: a level alone chooses its
+        // curricula's plans.
+        {{{"listLevels", "СПО"}},
+         "SELECT xp_fill_report_126_2(ARRAY[2]::integer[],NULL::integer[],NULL::integer[], 0,NULL::integer[],NULL::integer[], 2);",
+         "2",
+         {QStringLiteral("1|Кафедра связи|План СПО|Связь|ТП связь СПО|-|1|0|0|0|0")}},
         {{{"cbYear", "2026/2027"}, {"ListCathedras", "Кафедра связи"}},
          "SELECT xp_fill_report_126_2(NULL::integer[],ARRAY[2]::integer[],NULL::integer[], 2,NULL::integer[],NULL::integer[], 2);",
-         "1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0"},
+         "2",
+         {QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0")}},
         // Every list in its order.
         {{{"listLevels", "ВО"},
           {"ListCathedras", "Кафедра связи"},
@@ -471,7 +513,8 @@ TEST_F(MaterialsReportRun, TheChoicesOnTheFrameReachTheBuildAndThePreview)
           {"ListPlans", "ТП связь"}},
          "SELECT xp_fill_report_126_2(ARRAY[1]::integer[],ARRAY[2,1]::integer[],ARRAY[1]::integer[], 2,ARRAY[2]::integer[],"
          "ARRAY[2]::integer[], 2);",
-         "1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0"},
+         "2",
+         {QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.call);
@@ -487,6 +530,8 @@ TEST_F(MaterialsReportRun, TheChoicesOnTheFrameReachTheBuildAndThePreview)
                 xp::testing::clickInList(combo, text);
             else if (auto *list = frame->findChild<QListWidget *>(box))
                 tick(list, text);
+            else if (auto *group = frame->findChild<QGroupBox *>(box))
+                pick(group, text);
             else
                 FAIL() << "no list " << step.box;
         }
@@ -495,7 +540,7 @@ TEST_F(MaterialsReportRun, TheChoicesOnTheFrameReachTheBuildAndThePreview)
         QTest::mouseClick(f.PrintButton, Qt::LeftButton);
         ASSERT_EQ(m_shower.Calls.size(), 1) << dialogs().join(u'\n').toStdString();
         EXPECT_EQ(m_shower.Calls[0].Name, BuiltinReportName(126));
-        EXPECT_EQ(param(0, "mode"), QStringLiteral("2"));
+        EXPECT_EQ(param(0, "mode"), QString::fromLatin1(c.mode));
         QStringList calls;
         for (const QString &text : sql.texts())
             if (text.contains(QStringLiteral("xp_fill_report_126_2")))
@@ -506,7 +551,7 @@ TEST_F(MaterialsReportRun, TheChoicesOnTheFrameReachTheBuildAndThePreview)
                                                    "coalesce(course_name, '-'), coalesce(plan_name, '-'), "
                                                    "coalesce(lesson_name, '-'), plans, lessons, with_books, with_methods, "
                                                    "coalesce(kit_links::text, '-')), ';' ORDER BY rn) FROM tmp_report_126"));
-        EXPECT_EQ(rows, QString::fromUtf8(c.rows));
+        EXPECT_EQ(rows.split(u';'), c.rows);
     }
 }
 
