@@ -229,7 +229,12 @@ protected:
             Add = true;
         }
     }
-    void click(QWidget *Button) { QTest::mouseClick(Button, Qt::LeftButton); }
+    // Only what the user sees and may press: a click reaches a hidden widget too.
+    void click(QWidget *Button)
+    {
+        ASSERT_TRUE(Button->isVisible() && Button->isEnabled()) << Button->objectName().toStdString();
+        QTest::mouseClick(Button, Qt::LeftButton);
+    }
     void refresh() { click(m_form->NextButton); }
     // Runs Act with the message boxes answered by Presses in order; "title:
     // text" of each box met.
@@ -763,13 +768,16 @@ TEST_F(AllStudentsForm, WithTheAttestationModuleTheDistributionAndTheNumberingOp
                     .isEmpty());
     TxpAllStudentsForm *f = open();
     ASSERT_TRUE(f);
+    // The graduates are distributed (the button shows on their list only):
+    // the branch chosen, the region left alone.
+    ASSERT_EQ(statusList(QStringLiteral("Выпускники"), 0), QList<int>{8464});
+    mark({8464});
+    distribute({{QStringLiteral("Branch"), QStringLiteral("Сухопутные войска")}});
+    EXPECT_EQ(scalar(QStringLiteral("select coalesce(dist_militarybranch, 0) || '/' || coalesce(dist_militaryregion, 0)"
+                                    " from xp_personal_file where mid = 8464")),
+              QStringLiteral("8493/0"));
     statusList(QStringLiteral("Новый"), 0);
     mark({8466, 8467});
-    // The branch chosen, the region left alone.
-    distribute({{QStringLiteral("Branch"), QStringLiteral("Сухопутные войска")}});
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(coalesce(dist_militarybranch, 0) || '/' || coalesce(dist_militaryregion, 0),"
-                                    " ',' order by mid) from xp_personal_file where mid in (8466, 8467)")),
-              QStringLiteral("8493/0,8493/0"));
     // Numbered from the first marked learner, saved: the list writes them.
     {
         xp::testing::ModalDriver driver;
