@@ -15,4 +15,14 @@ inline void typeText(QWidget *Widget, const QString &Text)
         QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
+// Types Text over what the editor shows, as the user replaces it: Ctrl+A
+// selects it all, Backspace takes it away, then the keys of Text (none for
+// an empty text, which clears the editor).
+inline void typeOver(QWidget *Widget, const QString &Text)
+{
+    QTest::keyClick(Widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Widget, Qt::Key_Backspace);
+    typeText(Widget, Text);
+}
+
 } // namespace xp::testing
