@@ -136,15 +136,6 @@ void clickHeader(TcxTreeList *Grid, TcxTreeListColumn *Column)
     QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->CellRect(Column->GridCol(), Grid->FixedRows() - 1).center());
 }
 
-// Text typed over what a field shows, its page brought up first, as the
-// user edits it.
-void typeIn(QWidget *Field, const QString &Text)
-{
-    xp::testing::showPageOf(Field);
-    ASSERT_TRUE(Field->isVisible() && Field->isEnabled()) << Field->objectName().toStdString();
-    xp::testing::typeOver(Field, Text);
-}
-
 class CompetenceForms : public xp::testing::ModuleTest
 {
 protected:
@@ -360,8 +351,8 @@ TEST_F(CompetenceForms, TheIndicatorFormRefusesAnEmptyCodeOrName)
                            TCase{"ИД-5", "", "Не заполнен индикатор достижения."}}) {
         TxpCompIndicatorForm *f = indicator(0, QStringLiteral("0"), QStringLiteral("0"));
         ASSERT_TRUE(f);
-        typeIn(f->cxDBEdtCompetCode, QString::fromUtf8(c.Code));
-        typeIn(f->cxDBStudyResMemo, QString::fromUtf8(c.Name));
+        xp::testing::typeIntoField(f->cxDBEdtCompetCode, QString::fromUtf8(c.Code));
+        xp::testing::typeIntoField(f->cxDBStudyResMemo, QString::fromUtf8(c.Name));
         xp::testing::showPageOf(f->tsKnow);
         ASSERT_EQ(f->PageControl->currentWidget(), f->tsKnow);
         const QString stored = scalar(QStringLiteral("select count(*) from competence_indicators"));
@@ -380,10 +371,10 @@ TEST_F(CompetenceForms, SavingAnIndicatorStoresItsCompetenceTextsAndLinks)
 {
     TxpCompIndicatorForm *f = indicator(0, QStringLiteral("0,14801,14802"), QStringLiteral("0"), QStringLiteral("ИД-2 ОПК-12"));
     ASSERT_TRUE(f);
-    typeIn(f->cxDBEdtCompetCode, QStringLiteral("ИД-2 'ОПК-12'"));
-    typeIn(f->cxDBStudyResMemo, QStringLiteral("Обеспечивает 'скрытность' связи"));
-    typeIn(f->cxDBKnowMemo, QStringLiteral("правила 'ведения' радиообмена"));
-    typeIn(f->cxDBExpMemo, QStringLiteral("работы на радиостанции"));
+    xp::testing::typeIntoField(f->cxDBEdtCompetCode, QStringLiteral("ИД-2 'ОПК-12'"));
+    xp::testing::typeIntoField(f->cxDBStudyResMemo, QStringLiteral("Обеспечивает 'скрытность' связи"));
+    xp::testing::typeIntoField(f->cxDBKnowMemo, QStringLiteral("правила 'ведения' радиообмена"));
+    xp::testing::typeIntoField(f->cxDBExpMemo, QStringLiteral("работы на радиостанции"));
     click(f, QStringLiteral("Военная связь"));
     click(f, QStringLiteral("Тактика"));
     expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {});
@@ -420,8 +411,8 @@ TEST_F(CompetenceForms, TheCompetenceTreeOpensTheIndicatorFormWithTheCompetenceA
     m_refs.push_back(std::move(ref));
     ASSERT_TRUE(f->ShowIfUnlocked());
     EXPECT_EQ(f->CoursesGrid->GetFirstNode(), nullptr);
-    typeIn(f->cxDBEdtCompetCode, QStringLiteral("ИД-3 ОПК-12"));
-    typeIn(f->cxDBStudyResMemo, QStringLiteral("Планирует связь"));
+    xp::testing::typeIntoField(f->cxDBEdtCompetCode, QStringLiteral("ИД-3 ОПК-12"));
+    xp::testing::typeIntoField(f->cxDBStudyResMemo, QStringLiteral("Планирует связь"));
     expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {});
     EXPECT_EQ(scalar(QStringLiteral("select compet_code_id from competence_indicators where code = 'ИД-3 ОПК-12'")), QStringLiteral("14821"));
 }
@@ -545,7 +536,7 @@ TEST_F(CompetenceForms, TheCompetenceFormRefusesInTheOrderOfItsChecks)
                            TCase{0, "УК-7", universal, "", "", nullptr}}) {
         TxpCompCodesEditForm *f = competence(c.Id);
         ASSERT_TRUE(f);
-        typeIn(f->cxDBEdtCompetCode, QString::fromUtf8(c.Code));
+        xp::testing::typeIntoField(f->cxDBEdtCompetCode, QString::fromUtf8(c.Code));
         if (*c.Main) {
             xp::testing::showPageOf(f->cbMainFeature);
             xp::testing::chooseInLookup(f->cbMainFeature, QString::fromUtf8(c.Main));
@@ -595,9 +586,9 @@ TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
     // Stored without type, so that the user chooses it.
     TxpCompCodesEditForm *f = competence(14828);
     ASSERT_TRUE(f);
-    typeIn(f->cxDBEdtCompetCode, QStringLiteral("ОПК-'7'"));
-    typeIn(f->cxDBStudyResMemo, QStringLiteral("Способен 'обеспечивать' связь"));
-    typeIn(f->cxDBBeAbleMemo, QStringLiteral("развёртывать 'узел' связи"));
+    xp::testing::typeIntoField(f->cxDBEdtCompetCode, QStringLiteral("ОПК-'7'"));
+    xp::testing::typeIntoField(f->cxDBStudyResMemo, QStringLiteral("Способен 'обеспечивать' связь"));
+    xp::testing::typeIntoField(f->cxDBBeAbleMemo, QStringLiteral("развёртывать 'узел' связи"));
     ASSERT_TRUE(f->cbCodeType->isEnabled());
     xp::testing::chooseInList(f->cbCodeType, QStringLiteral("ФГОС"));
     pickLinks(f, {QStringLiteral("Программа Б"), QStringLiteral("1132")});
@@ -704,7 +695,7 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
     indicatorForm([f] { QTest::mouseClick(f->AddIndicator, Qt::LeftButton); },
            [](TxpCompIndicatorForm *I) {
                EXPECT_EQ(I->CompetCodeId, 14821);
-               typeIn(I->cxDBStudyResMemo, QStringLiteral("Проверяет связь"));
+               xp::testing::typeIntoField(I->cxDBStudyResMemo, QStringLiteral("Проверяет связь"));
                QTest::mouseClick(I->SaveButton, Qt::LeftButton);
            });
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where compet_code_id = 14821")), QStringLiteral("4"));
@@ -915,7 +906,7 @@ TEST_F(StandardCompetences, AddingProposesTheCodeAndLinksTheStandard)
         f->close();
         closedWhileWaiting = f->isVisible();
         f->CloseWithoutQuestion = false;
-        typeIn(C->cxDBStudyResMemo, QStringLiteral("Способен к лидерству"));
+        xp::testing::typeIntoField(C->cxDBStudyResMemo, QStringLiteral("Способен к лидерству"));
         QTest::mouseClick(C->SaveButton, Qt::LeftButton);
     });
     EXPECT_EQ(seen, QStringList{QStringLiteral("TxpCompCodesEditForm")});
