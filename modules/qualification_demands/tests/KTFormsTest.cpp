@@ -5,6 +5,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 #include "TestModuleShell.h"
+#include "TypeText.h"
 #include "cxDBControls.h"
 #include "cxeditors.h"
 #include "kt/ktqueryeditformunit.h"
@@ -104,9 +105,9 @@ TEST_F(KTForms, QuerySaveWritesTheRecordAndARefusedOneWritesNothing)
         EXPECT_TRUE(form && form->ShowIfUnlocked());
         if (!form)
             return std::pair{false, 0};
-        form->edtName->setText(QString::fromUtf8(Name));
-        form->cxDBTextEdit2->setText(QString::fromUtf8(Arguments));
-        form->edtQuery->setPlainText(QString::fromUtf8(Query));
+        xp::testing::typeIntoField(form->edtName, QString::fromUtf8(Name));
+        xp::testing::typeIntoField(form->cxDBTextEdit2, QString::fromUtf8(Arguments));
+        xp::testing::typeIntoField(form->edtQuery, QString::fromUtf8(Query));
         form->SaveButton->click();
         return std::pair{!form->isVisible(), form->ID.toInt()};
     };
