@@ -11,6 +11,7 @@
 #include "ModuleContract.h"
 #include "ModuleSql.h"
 #include "PickerChoice.h"
+#include "TreeListCells.h"
 #include "TypeText.h"
 #include "Variants.h"
 #include "curricula/StandardFormsHook.h"
@@ -221,6 +222,13 @@ protected:
             if (n->getValue(f->cxcidColumn->ItemIndex()).toInt() == Cid)
                 return n;
         return nullptr;
+    }
+    // A row of the GOS-2 tree clicked, as the user focuses it.
+    static void focusRow(TxpFGOS_WPOEditForm *f, TcxTreeListNode *Node)
+    {
+        ASSERT_TRUE(Node);
+        xp::testing::showPageOf(f->GridGOS2);
+        ASSERT_TRUE(xp::testing::clickCell(f->GridGOS2, f->cxDisciplineColumn, Node));
     }
     QString stored(qint32 Standard)
     {
@@ -510,14 +518,14 @@ TEST_F(StandardForm, TheGos2TreeGroupsDisciplinesUnderTheirGroupsAndCycles)
         return p.brush().color();
     };
     TcxTreeListNode *first = g->GridGOS2->GetFirstNode();
-    g->GridGOS2->SetFocusedNode(nodeOf(g, 14004));
+    focusRow(g, nodeOf(g, 14004));
     EXPECT_EQ(brush(first), xp::tcolorToQColor(clBtnFace));
     EXPECT_EQ(brush(nodeOf(g, 14001)), QColor(Qt::white));
     TcxTreeListNode *last = first;
     while (last->GetNextSibling())
         last = last->GetNextSibling();
     EXPECT_EQ(brush(last), QColor(128, 128, 128));
-    g->GridGOS2->SetFocusedNode(last);
+    focusRow(g, last);
     EXPECT_EQ(brush(last), QColor(Qt::white));
     EXPECT_FALSE(g->EditButton->isEnabled());
     EXPECT_FALSE(g->DeleteButton->isEnabled());
@@ -549,15 +557,14 @@ TEST_F(StandardForm, DeletingAndSettingAGroupActOnTheCopyAndTheDiscipline)
 {
     TxpFGOS_WPOEditForm *f = open(14102);
     ASSERT_TRUE(f);
-    f->GridGOS2->SetFocusedNode(nodeOf(f, 14001));
+    focusRow(f, nodeOf(f, 14001));
     EXPECT_TRUE(f->DeleteButton->isEnabled());
-    int key = Qt::Key_Delete;
-    f->GridGOS2KeyDown(key);
+    QTest::keyClick(f->GridGOS2, Qt::Key_Delete);
     EXPECT_EQ(nodeOf(f, 14001), nullptr);
     EXPECT_TRUE(f->Modified);
     EXPECT_EQ(stored(14102), QStringLiteral("14001:100,14004:30"));
     // F4 on the discipline without group: the picker, then courses at once.
-    f->GridGOS2->SetFocusedNode(nodeOf(f, 14004));
+    focusRow(f, nodeOf(f, 14004));
     QString caption;
     QStringList met;
     {
@@ -568,15 +575,13 @@ TEST_F(StandardForm, DeletingAndSettingAGroupActOnTheCopyAndTheDiscipline)
         met << QString::fromLatin1(w->metaObject()->className());
         if (auto *picker = qobject_cast<TxpLookupForm *>(w)) {
             caption = picker->windowTitle();
-            picker->DataSource()->LocateID(1406);
-            picker->SelectButtonClick();
+            xp::testing::chooseInPicker(picker, QStringLiteral("Региональный компонент"));
         }
     };
     driver.then(act);
     driver.then(act);
     driver.then(act);
-    key = Qt::Key_F4;
-    f->GridGOS2KeyDown(key);
+    QTest::keyClick(f->GridGOS2, Qt::Key_F4);
     }
     EXPECT_EQ(caption, QStringLiteral("Группа дисциплин")) << met.join(u',').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select dis_group_id from courses where cid = 14004")), QStringLiteral("1406"));
@@ -687,8 +692,10 @@ TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)
     TxpFGOS_WPOEditForm *f = open(14105);
     ASSERT_TRUE(f);
     dm().ExecuteSQL(QStringLiteral("insert into tmp_dd2 values (-1, 14003, 20)"));
-    f->GridGOS2->SetFocusedNode(nodeOf(f, 14001));
-    f->DeleteButtonClick();
+    focusRow(f, nodeOf(f, 14001));
+    ASSERT_TRUE(f->DeleteButton->isVisible() && f->DeleteButton->isEnabled());
+    QTest::mouseClick(f->DeleteButton, Qt::LeftButton);
+    EXPECT_EQ(nodeOf(f, 14001), nullptr);
     xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("0320-Б"));
     set(f, "hours_total", 60);
     xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
@@ -764,9 +771,8 @@ TEST_F(StandardForm, AReadOnlyFormOffersNoRowButtons)
                        static_cast<QWidget *>(f->DeleteButton), static_cast<QWidget *>(f->BtSetDisGroup)})
         EXPECT_FALSE(b->isVisibleTo(f)) << b->objectName().toStdString();
     EXPECT_TRUE(f->Files->ReadOnly());
-    f->GridGOS2->SetFocusedNode(nodeOf(f, 14001));
-    int key = Qt::Key_Delete;
-    f->GridGOS2KeyDown(key);
+    focusRow(f, nodeOf(f, 14001));
+    QTest::keyClick(f->GridGOS2, Qt::Key_Delete);
     EXPECT_NE(nodeOf(f, 14001), nullptr);
 }
 
