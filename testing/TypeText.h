@@ -13,15 +13,11 @@ namespace xp::testing {
 
 // Types Text into the widget key by key, as the user does, each key with
 // its key code and its text so that widgets that read either get it; unlike
-// QTest::keyClicks also letters outside Latin-1 (Cyrillic). A line break
-// ("\n", or "\r\n") is the Return key.
+// QTest::keyClicks also letters outside Latin-1 (Cyrillic).
 inline void typeText(QWidget *Widget, const QString &Text)
 {
     for (const QChar c : Text)
-        if (c == u'\n')
-            QTest::keyClick(Widget, Qt::Key_Return);
-        else if (c != u'\r')
-            QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
 // Types Text over what the editor shows, as the user replaces it: Ctrl+A

@@ -107,7 +107,13 @@ TEST_F(KTForms, QuerySaveWritesTheRecordAndARefusedOneWritesNothing)
             return std::pair{false, 0};
         xp::testing::typeIntoField(form->edtName, QString::fromUtf8(Name));
         xp::testing::typeIntoField(form->cxDBTextEdit2, QString::fromUtf8(Arguments));
-        xp::testing::typeIntoField(form->edtQuery, QString::fromUtf8(Query));
+        // The query's lines, each line break the Return key.
+        const QStringList lines = QString::fromUtf8(Query).split(QStringLiteral("\r\n"));
+        xp::testing::typeIntoField(form->edtQuery, lines.first());
+        for (const QString &line : lines.mid(1)) {
+            QTest::keyClick(form->edtQuery, Qt::Key_Return);
+            xp::testing::typeText(form->edtQuery, line);
+        }
         form->SaveButton->click();
         return std::pair{!form->isVisible(), form->ID.toInt()};
     };
