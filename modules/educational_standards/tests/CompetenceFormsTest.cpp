@@ -47,9 +47,9 @@ using xp::testing::metTexts;
 
 // The standard's form waits for the competence form it opens without making
 // it modal, so no modal driver meets it. The watch looks, from the event
-// loop its opener waits in, for the state the user sees: the form shown and
-// on top, no busy window over it. Each such form is handed to Act once and
-// closed if it stays.
+// loop its opener waits in, for the state the user sees: the form shown with
+// its record ready, no busy window over it. Each such form is handed to Act
+// once and closed if it stays.
 class CompetenceFormWatch
 {
 public:
