@@ -1,8 +1,13 @@
 #pragma once
 
+#include "TabChangeWays.h"
+
+#include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace xp::testing {
 
@@ -13,6 +18,32 @@ inline void typeText(QWidget *Widget, const QString &Text)
 {
     for (const QChar c : Text)
         QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+// Types Text over what the editor shows, as the user replaces it: Ctrl+A
+// selects it all, Backspace takes it away, then the keys of Text (none for
+// an empty text, which clears the editor). A line whose key filter takes no
+// Ctrl+A (digits only) is emptied from its end with Backspace.
+inline void typeOver(QWidget *Widget, const QString &Text)
+{
+    QTest::keyClick(Widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Widget, Qt::Key_Backspace);
+    if (auto *line = qobject_cast<QLineEdit *>(Widget); line && !line->text().isEmpty()) {
+        QTest::keyClick(line, Qt::Key_End);
+        for (qsizetype guard = line->text().size(); guard > 0 && !line->text().isEmpty(); --guard)
+            QTest::keyClick(line, Qt::Key_Backspace);
+    }
+    typeText(Widget, Text);
+}
+
+// A field of a form typed over as the user edits it: its page brought up by
+// clicks on its tabs, then typeOver. A field hidden or disabled fails the
+// test.
+inline void typeIntoField(QWidget *Field, const QString &Text)
+{
+    showPageOf(Field);
+    ASSERT_TRUE(Field->isVisible() && Field->isEnabled()) << Field->objectName().toStdString();
+    typeOver(Field, Text);
 }
 
 } // namespace xp::testing

@@ -828,7 +828,8 @@ bool TxpFGOS_WPOEditForm::ValidateData()
         ShowInformation(QStringLiteral("Заполните поле \"Поколение\"."));
         return false;
     }
-    if (fieldIsNull(QStringLiteral("training_direct_id"))) {
+    // Delete in the direction box leaves key 0: no direction either.
+    if (fieldIsNull(QStringLiteral("training_direct_id")) || intOf("training_direct_id") == 0) {
         mainTab();
         if (cxDBLookupCBxTrDirect->isVisible() && cxDBLookupCBxTrDirect->isEnabled())
             cxDBLookupCBxTrDirect->setFocus();

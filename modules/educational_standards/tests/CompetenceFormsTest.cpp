@@ -3,10 +3,12 @@
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
+#include "LookupChoice.h"
 #include "ModalDriver.h"
 #include "PickerChoice.h"
 #include "TabChangeWays.h"
 #include "TreeListCells.h"
+#include "TypeText.h"
 #include "ModuleContract.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
@@ -32,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -43,43 +46,44 @@ using xp::testing::expectBoxes;
 using xp::testing::metTexts;
 
 // The standard's form waits for the competence form it opens without making
-// it modal, so no modal driver meets it: each one is handed to Act once shown,
-// from the event loop its opener waits in, and closed if it stays.
-class CompetenceFormShown : public QObject
+// it modal, so no modal driver meets it. The watch looks, from the event
+// loop its opener waits in, for the state the user sees: the form shown with
+// its record ready, no busy window over it. Each such form is handed to Act
+// once and closed if it stays.
+class CompetenceFormWatch
 {
 public:
-    explicit CompetenceFormShown(std::function<void(TxpCompCodesEditForm *)> Act) : m_act(std::move(Act))
+    explicit CompetenceFormWatch(std::function<void(TxpCompCodesEditForm *)> Act) : m_act(std::move(Act))
     {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
         if (m_act)
-            qApp->installEventFilter(this);
+            m_timer.start();
     }
-    ~CompetenceFormShown() override { qApp->removeEventFilter(this); }
     QStringList Met;
 
-protected:
-    bool eventFilter(QObject *Target, QEvent *Event) override
+private:
+    void look()
     {
-        auto *form = Event->type() == QEvent::Show ? qobject_cast<TxpCompCodesEditForm *>(Target) : nullptr;
-        if (form && !m_met.contains(QPointer<QObject>(form))) {
+        if (QApplication::activeModalWidget())
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<TxpCompCodesEditForm *>(w);
+            if (!form || !form->isVisible() || !form->Prepared || m_met.contains(QPointer<QObject>(form)))
+                continue;
             m_met << form;
             Met << QStringLiteral("TxpCompCodesEditForm");
-            QMetaObject::invokeMethod(
-                form,
-                [this, form] {
-                    m_act(form);
-                    if (form->isVisible()) {
-                        form->CloseWithoutQuestion = true;
-                        form->close();
-                    }
-                },
-                Qt::QueuedConnection);
+            m_act(form);
+            if (form->isVisible()) {
+                form->CloseWithoutQuestion = true;
+                form->close();
+            }
         }
-        return false;
     }
 
-private:
     std::function<void(TxpCompCodesEditForm *)> m_act;
     QList<QPointer<QObject>> m_met;
+    QTimer m_timer;
 };
 
 const char *const kCompetenceSql = R"SQL(
@@ -109,6 +113,9 @@ INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_resul
   (14825, 'ПК-2', 2, 'Способен управлять', 2, '{14871,14872}'),
   (14826, 'УК-2', 3, 'Способен к работе в команде', 3, '{14882,14881}');
 INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id) VALUES (14824, 14801);
+-- Stored without type (and the first without main feature): their forms let the user choose them.
+INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_result, mainfeature, link_fgos) VALUES
+  (14827, 'УК-0', NULL, 'Без типа', NULL, NULL), (14828, 'ОПК-0', NULL, NULL, 4, NULL);
 INSERT INTO competence_codes_courses (compet_code_id, cid) VALUES (14824, 14811);
 )SQL";
 
@@ -119,6 +126,14 @@ void focusRow(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Nod
     ASSERT_TRUE(Node);
     xp::testing::showPageOf(Grid);
     ASSERT_TRUE(xp::testing::clickCell(Grid, Column, Node));
+}
+
+// The header of a tree list's column clicked, as the user sorts by it.
+void clickHeader(TcxTreeList *Grid, TcxTreeListColumn *Column)
+{
+    xp::testing::showPageOf(Grid);
+    ASSERT_GT(Column->GridCol(), 0);
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->CellRect(Column->GridCol(), Grid->FixedRows() - 1).center());
 }
 
 class CompetenceForms : public xp::testing::ModuleTest
@@ -336,15 +351,19 @@ TEST_F(CompetenceForms, TheIndicatorFormRefusesAnEmptyCodeOrName)
                            TCase{"ИД-5", "", "Не заполнен индикатор достижения."}}) {
         TxpCompIndicatorForm *f = indicator(0, QStringLiteral("0"), QStringLiteral("0"));
         ASSERT_TRUE(f);
-        f->PageControl->setCurrentWidget(f->tsKnow);
-        f->cxDBEdtCompetCode->setText(QString::fromUtf8(c.Code));
-        f->cxDBStudyResMemo->setPlainText(QString::fromUtf8(c.Name));
+        xp::testing::typeIntoField(f->cxDBEdtCompetCode, QString::fromUtf8(c.Code));
+        xp::testing::typeIntoField(f->cxDBStudyResMemo, QString::fromUtf8(c.Name));
+        xp::testing::showPageOf(f->tsKnow);
+        ASSERT_EQ(f->PageControl->currentWidget(), f->tsKnow);
         const QString stored = scalar(QStringLiteral("select count(*) from competence_indicators"));
         expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {QString::fromUtf8(c.Message)});
         EXPECT_FALSE(f->LastSaveOK);
         EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators")), stored);
+        // The user's input stays for him to mend.
+        EXPECT_EQ(f->cxDBEdtCompetCode->text(), QString::fromUtf8(c.Code));
+        EXPECT_EQ(f->cxDBStudyResMemo->toPlainText(), QString::fromUtf8(c.Name));
     }
 }
 
@@ -352,10 +371,10 @@ TEST_F(CompetenceForms, SavingAnIndicatorStoresItsCompetenceTextsAndLinks)
 {
     TxpCompIndicatorForm *f = indicator(0, QStringLiteral("0,14801,14802"), QStringLiteral("0"), QStringLiteral("ИД-2 ОПК-12"));
     ASSERT_TRUE(f);
-    f->cxDBEdtCompetCode->setText(QStringLiteral("ИД-2 'ОПК-12'"));
-    f->cxDBStudyResMemo->setPlainText(QStringLiteral("Обеспечивает 'скрытность' связи"));
-    f->cxDBKnowMemo->setPlainText(QStringLiteral("правила 'ведения' радиообмена"));
-    f->cxDBExpMemo->setPlainText(QStringLiteral("работы на радиостанции"));
+    xp::testing::typeIntoField(f->cxDBEdtCompetCode, QStringLiteral("ИД-2 'ОПК-12'"));
+    xp::testing::typeIntoField(f->cxDBStudyResMemo, QStringLiteral("Обеспечивает 'скрытность' связи"));
+    xp::testing::typeIntoField(f->cxDBKnowMemo, QStringLiteral("правила 'ведения' радиообмена"));
+    xp::testing::typeIntoField(f->cxDBExpMemo, QStringLiteral("работы на радиостанции"));
     click(f, QStringLiteral("Военная связь"));
     click(f, QStringLiteral("Тактика"));
     expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {});
@@ -392,8 +411,8 @@ TEST_F(CompetenceForms, TheCompetenceTreeOpensTheIndicatorFormWithTheCompetenceA
     m_refs.push_back(std::move(ref));
     ASSERT_TRUE(f->ShowIfUnlocked());
     EXPECT_EQ(f->CoursesGrid->GetFirstNode(), nullptr);
-    f->cxDBEdtCompetCode->setText(QStringLiteral("ИД-3 ОПК-12"));
-    f->cxDBStudyResMemo->setPlainText(QStringLiteral("Планирует связь"));
+    xp::testing::typeIntoField(f->cxDBEdtCompetCode, QStringLiteral("ИД-3 ОПК-12"));
+    xp::testing::typeIntoField(f->cxDBStudyResMemo, QStringLiteral("Планирует связь"));
     expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {});
     EXPECT_EQ(scalar(QStringLiteral("select compet_code_id from competence_indicators where code = 'ИД-3 ОПК-12'")), QStringLiteral("14821"));
 }
@@ -420,7 +439,7 @@ TEST_F(CompetenceForms, ANewCompetenceIsTypicalWithoutIndicatorsAndTakesTheOpene
     EXPECT_TRUE(g->cbMainFeature->isEnabled());
     // Delete and Backspace in a lookup combo choose nothing.
     for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
-        g->cbDomainFeature->SetKeyValue(14890);
+        xp::testing::chooseInLookup(g->cbDomainFeature, QStringLiteral("Военная"));
         EXPECT_EQ(g->cbDomainFeature->DisplayText(), QStringLiteral("Военная"));
         QTest::keyClick(g->cbDomainFeature, key);
         EXPECT_EQ(g->cbDomainFeature->KeyValue(), QStringLiteral("0"));
@@ -445,11 +464,11 @@ TEST_F(CompetenceForms, AStoredCompetenceShowsItsLinksByTypeAndKeepsTypeAndKind)
         EXPECT_FALSE(f->cbCodeType->isEnabled());
         EXPECT_FALSE(f->cbMainFeature->isEnabled());
         EXPECT_TRUE(f->qdmButtonEdit1->isEnabled());
-            EXPECT_TRUE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tsIndicators)));
+        EXPECT_TRUE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tsIndicators)));
         // The work-programme button belongs to the discipline page only.
-        f->PageControl->setCurrentWidget(f->tsCourses);
+        xp::testing::showPageOf(f->tsCourses);
         EXPECT_TRUE(f->ProgramResultButton->isVisible());
-        f->PageControl->setCurrentWidget(f->tsMain);
+        xp::testing::showPageOf(f->tsMain);
         EXPECT_FALSE(f->ProgramResultButton->isVisible());
         EXPECT_TRUE(f->SaveAndReloadButton->isVisible());
         f->CloseWithoutQuestion = true;
@@ -499,40 +518,62 @@ TEST_F(CompetenceForms, TheWorkProgrammeButtonPicksAProgrammeOfTheCheckedDiscipl
     }
 }
 
+// A new competence is typical, its type locked; one stored without type
+// (14827) lets the user choose it.
 TEST_F(CompetenceForms, TheCompetenceFormRefusesInTheOrderOfItsChecks)
 {
     struct TCase
     {
-        const char *Code;
-        qint32 Main, Type;
-        const char *Links, *Message;
+        qint32 Id;
+        const char *Code, *Main, *Type, *Links, *Message;
     };
-    for (const TCase &c : {TCase{"", 3, 0, "", "Заполните поле \"Код компетенции\"."},
-                           TCase{"УК-7", 0, 0, "", "Заполните поле \"основная характеристика\"."},
-                           TCase{"УК-7", 3, -1, "", "Заполните поле \"Тип\"."},
-                           TCase{"УК-7", 3, 1, "", "Заполните поле \"Выбор\"."},
-                           TCase{"УК-7", 3, 1, "14861", nullptr}, TCase{"УК-7", 3, 0, "", nullptr}}) {
-        TxpCompCodesEditForm *f = competence(0);
+    const char *universal = "универсальная компетенция";
+    for (const TCase &c : {TCase{0, "", universal, "", "", "Заполните поле \"Код компетенции\"."},
+                           TCase{0, "УК-7", "", "", "", "Заполните поле \"основная характеристика\"."},
+                           TCase{14827, "УК-7", universal, "", "", "Заполните поле \"Тип\"."},
+                           TCase{14827, "УК-7", universal, "ФГОС", "", "Заполните поле \"Выбор\"."},
+                           TCase{14827, "УК-7", universal, "ФГОС", "14861", nullptr},
+                           TCase{0, "УК-7", universal, "", "", nullptr}}) {
+        TxpCompCodesEditForm *f = competence(c.Id);
         ASSERT_TRUE(f);
-        f->PageControl->setCurrentWidget(f->tsKnow);
-        if (*c.Code)
-            f->Table->FieldByName(QStringLiteral("compet_code"))->SetAsVariant(QString::fromUtf8(c.Code));
-        if (c.Main)
-            f->Table->FieldByName(QStringLiteral("mainfeature"))->SetAsVariant(c.Main);
-        f->cbCodeType->SetItemIndex(c.Type);
+        xp::testing::typeIntoField(f->cxDBEdtCompetCode, QString::fromUtf8(c.Code));
+        if (*c.Main) {
+            xp::testing::showPageOf(f->cbMainFeature);
+            xp::testing::chooseInLookup(f->cbMainFeature, QString::fromUtf8(c.Main));
+        }
+        if (*c.Type) {
+            ASSERT_TRUE(f->cbCodeType->isEnabled());
+            xp::testing::chooseInList(f->cbCodeType, QString::fromUtf8(c.Type));
+        }
         if (*c.Links)
             pickLinks(f, {QStringLiteral("1132")});
         EXPECT_EQ(f->LinkList, QString::fromUtf8(c.Links));
+        xp::testing::showPageOf(f->tsKnow);
+        ASSERT_EQ(f->PageControl->currentWidget(), f->tsKnow);
         const QString stored = scalar(QStringLiteral("select count(*) from competence_codes"));
+        const QString row = QStringLiteral("select concat_ws('|', compet_code, codetype, mainfeature, array_to_string(link_fgos, ',')) "
+                                           "from competence_codes where compet_code_id = 14827");
+        const QString storedRow = scalar(row);
         expectBoxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); },
                     c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList{});
         if (c.Message) {
             EXPECT_FALSE(f->LastSaveOK);
+            EXPECT_TRUE(f->isVisible());
             EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes")), stored);
+            EXPECT_EQ(scalar(row), storedRow) << c.Message;
+            EXPECT_EQ(f->cxDBEdtCompetCode->text(), QString::fromUtf8(c.Code));
+        } else if (c.Id) {
+            EXPECT_TRUE(f->LastSaveOK);
+            EXPECT_EQ(scalar(row), QStringLiteral("УК-7|1|3|14861"));
+            db().errorOf(QStringLiteral("update competence_codes set compet_code = 'УК-0', codetype = null, mainfeature = null, "
+                                        "link_fgos = null where compet_code_id = 14827"));
         } else {
             EXPECT_TRUE(f->LastSaveOK);
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes")).toInt(), stored.toInt() + 1);
+            EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', compet_code, codetype, mainfeature) from competence_codes "
+                                            "where compet_code_id = %1").arg(xp::varToInt64(f->ID))),
+                      QStringLiteral("УК-7|0|3"));
             db().errorOf(QStringLiteral("delete from competence_codes where compet_code_id = %1").arg(xp::varToInt64(f->ID)));
         }
         f->CloseWithoutQuestion = true;
@@ -542,13 +583,14 @@ TEST_F(CompetenceForms, TheCompetenceFormRefusesInTheOrderOfItsChecks)
 
 TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
 {
-    TxpCompCodesEditForm *f = competence(0, [](TxpCompCodesEditForm *F) { F->setParam(QStringLiteral("mainfeature"), 4); });
+    // Stored without type, so that the user chooses it.
+    TxpCompCodesEditForm *f = competence(14828);
     ASSERT_TRUE(f);
-    f->cxDBEdtCompetCode->setText(QStringLiteral("ОПК-'7'"));
-    f->cxDBStudyResMemo->setPlainText(QStringLiteral("Способен 'обеспечивать' связь"));
-    f->cxDBBeAbleMemo->setPlainText(QStringLiteral("развёртывать 'узел' связи"));
-    f->cbCodeType->setEnabled(true);
-    f->cbCodeType->SetItemIndex(1);
+    xp::testing::typeIntoField(f->cxDBEdtCompetCode, QStringLiteral("ОПК-'7'"));
+    xp::testing::typeIntoField(f->cxDBStudyResMemo, QStringLiteral("Способен 'обеспечивать' связь"));
+    xp::testing::typeIntoField(f->cxDBBeAbleMemo, QStringLiteral("развёртывать 'узел' связи"));
+    ASSERT_TRUE(f->cbCodeType->isEnabled());
+    xp::testing::chooseInList(f->cbCodeType, QStringLiteral("ФГОС"));
     pickLinks(f, {QStringLiteral("Программа Б"), QStringLiteral("1132")});
     // A discipline without course rows brings its courses when checked.
     click(f, QStringLiteral("Связь"));
@@ -619,13 +661,13 @@ TEST_F(CompetenceForms, TheDisciplineTreeChecksSortsAndFilters)
             r << n->getValue(f->CoursesColumn->ItemIndex()).toString();
         return r;
     };
-    f->HeaderClick(f->OkColumn);
+    clickHeader(f->CoursesGrid, f->OkColumn);
     EXPECT_EQ(f->SortColumn, QStringLiteral("link"));
     EXPECT_EQ(tops(), (QStringList{"Тактика", "Связь"}));
-    f->HeaderClick(f->OkColumn);
+    clickHeader(f->CoursesGrid, f->OkColumn);
     EXPECT_TRUE(f->SortDescending);
     EXPECT_EQ(tops(), (QStringList{"Связь", "Тактика"}));
-    f->HeaderClick(f->CoursesColumn);
+    clickHeader(f->CoursesGrid, f->CoursesColumn);
     EXPECT_FALSE(f->SortDescending);
     EXPECT_EQ(tops(), (QStringList{"Связь", "Тактика"}));
 }
@@ -653,7 +695,7 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
     indicatorForm([f] { QTest::mouseClick(f->AddIndicator, Qt::LeftButton); },
            [](TxpCompIndicatorForm *I) {
                EXPECT_EQ(I->CompetCodeId, 14821);
-               I->cxDBStudyResMemo->setPlainText(QStringLiteral("Проверяет связь"));
+               xp::testing::typeIntoField(I->cxDBStudyResMemo, QStringLiteral("Проверяет связь"));
                QTest::mouseClick(I->SaveButton, Qt::LeftButton);
            });
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where compet_code_id = 14821")), QStringLiteral("4"));
@@ -744,7 +786,8 @@ protected:
         m_open.append(f);
         m_refs.push_back(std::move(ref));
         answer([f] { EXPECT_TRUE(f->ShowIfUnlocked()); }, QString());
-        f->cxFGOS_WPOPageControl->setCurrentWidget(f->cxTabSheetResult);
+        xp::testing::showPageOf(f->cxTabSheetResult);
+        EXPECT_EQ(f->cxFGOS_WPOPageControl->currentWidget(), f->cxTabSheetResult);
         return f;
     }
     static QStringList codes(TcxTreeList *Grid, TcxTreeListColumn *Code)
@@ -772,7 +815,7 @@ protected:
         driver.passBusyWindows();
         if (!Press.isEmpty())
             driver.press(Press);
-        CompetenceFormShown shown(OnForm);
+        CompetenceFormWatch shown(OnForm);
         Action();
         return shown.Met + metTexts(driver, xp::testing::WindowClass);
     }
@@ -863,7 +906,7 @@ TEST_F(StandardCompetences, AddingProposesTheCodeAndLinksTheStandard)
         f->close();
         closedWhileWaiting = f->isVisible();
         f->CloseWithoutQuestion = false;
-        C->cxDBStudyResMemo->setPlainText(QStringLiteral("Способен к лидерству"));
+        xp::testing::typeIntoField(C->cxDBStudyResMemo, QStringLiteral("Способен к лидерству"));
         QTest::mouseClick(C->SaveButton, Qt::LeftButton);
     });
     EXPECT_EQ(seen, QStringList{QStringLiteral("TxpCompCodesEditForm")});

@@ -6,9 +6,13 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "LookupChoice.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "ModuleSql.h"
+#include "PickerChoice.h"
+#include "TreeListCells.h"
+#include "TypeText.h"
 #include "Variants.h"
 #include "curricula/StandardFormsHook.h"
 #include "Colors.h"
@@ -155,6 +159,32 @@ protected:
         else
             v->SetAsVariant(Value);
     }
+    // The direction chosen in its box's list, as the user chooses it.
+    static void chooseDirection(TxpFGOS_WPOEditForm *f)
+    {
+        xp::testing::showPageOf(f->cxDBLookupCBxTrDirect);
+        xp::testing::chooseInLookup(f->cxDBLookupCBxTrDirect, QStringLiteral("11.05.02 Специальные радиотехнические системы"));
+    }
+    // The direction taken away with Delete in its box.
+    static void clearDirection(TxpFGOS_WPOEditForm *f)
+    {
+        xp::testing::showPageOf(f->cxDBLookupCBxTrDirect);
+        QTest::keyClick(f->cxDBLookupCBxTrDirect, Qt::Key_Delete);
+    }
+    // The level chosen with the button of its box, in the picker it opens.
+    static void chooseLevel(TxpFGOS_WPOEditForm *f, const QString &Name)
+    {
+        ASSERT_TRUE(f->Level->isEnabled());
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) { xp::testing::chooseInPicker(w, Name); });
+        QTest::mouseClick(f->Level->Button(), Qt::LeftButton);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    static QStringList save(TxpFGOS_WPOEditForm *f, qsizetype Boxes)
+    {
+        return boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, Boxes);
+    }
     static bool tabShown(TxpFGOS_WPOEditForm *f, QWidget *Page)
     {
         return f->cxFGOS_WPOPageControl->isTabVisible(f->cxFGOS_WPOPageControl->indexOf(Page));
@@ -192,6 +222,13 @@ protected:
             if (n->getValue(f->cxcidColumn->ItemIndex()).toInt() == Cid)
                 return n;
         return nullptr;
+    }
+    // A row of the GOS-2 tree clicked, as the user focuses it.
+    static void focusRow(TxpFGOS_WPOEditForm *f, TcxTreeListNode *Node)
+    {
+        ASSERT_TRUE(Node);
+        xp::testing::showPageOf(f->GridGOS2);
+        ASSERT_TRUE(xp::testing::clickCell(f->GridGOS2, f->cxDisciplineColumn, Node));
     }
     QString stored(qint32 Standard)
     {
@@ -239,11 +276,11 @@ TEST_F(StandardForm, ANewStandardStartsWithItsDefaultsAndTheLevelTabsWaitForARel
     EXPECT_EQ(f->GridGOS2->GetFirstNode(), nullptr);
 
     // A level chosen by hand: the defaults follow, the tabs stay off until the reload.
-    set(f, "program_level", 1401);
-    f->Level->setText(QStringLiteral("Бакалавриат"));
+    chooseLevel(f, QStringLiteral("Бакалавриат"));
+    EXPECT_EQ(f->Level->Text(), QStringLiteral("Бакалавриат"));
     EXPECT_EQ(f->UnitMode, 2);
     EXPECT_FALSE(levelTabsEnabled(f));
-    set(f, "training_direct_id", 1401);
+    chooseDirection(f);
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->ApplyButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_TRUE(levelTabsEnabled(f));
     EXPECT_FALSE(f->Level->isEnabled());
@@ -291,7 +328,8 @@ TEST_F(StandardForm, TheVolumeEditsConvertCreditsHoursAndWeeks)
     const std::tuple<const char *, const char *, const char *> cases[] = {
         {"100", "3600", "67"}, {"100.2", "3608", "67"}, {"", "~", "~"}};
     for (const auto &[typed, hours, weeks] : cases) {
-        f->cxDBEdtLabourIntens->setText(QString::fromLatin1(typed));
+        xp::testing::typeIntoField(f->cxDBEdtLabourIntens, QString::fromLatin1(typed));
+        EXPECT_EQ(f->cxDBEdtLabourIntens->text(), QString::fromLatin1(typed));
         EXPECT_EQ(field(f, "hours_total"), QString::fromLatin1(hours)) << typed;
         EXPECT_EQ(field(f, "time_of_development"), QString::fromLatin1(weeks)) << typed;
     }
@@ -302,7 +340,7 @@ TEST_F(StandardForm, TheVolumeEditsConvertCreditsHoursAndWeeks)
     EXPECT_EQ(h->cxLbTotalHrs->text(), QStringLiteral("часов"));
     EXPECT_FALSE(h->cxDBEdtLabourIntens->isVisibleTo(h));
     EXPECT_TRUE(h->cxDBEdtHoursTotal->isVisibleTo(h));
-    h->cxDBEdtHoursTotal->setText(QStringLiteral("7200"));
+    xp::testing::typeIntoField(h->cxDBEdtHoursTotal, QStringLiteral("7200"));
     EXPECT_EQ(field(h, "labour_intensity"), QStringLiteral("200"));
 }
 
@@ -360,26 +398,41 @@ TEST_F(StandardForm, ValidationRefusesInItsOrderWithTheTabOfTheField)
     struct Case
     {
         const char *Field;
-        QVariant Value;
+        // The field emptied as the user empties it; the status, the generation
+        // and a preset level no control of the form empties, so the record
+        // comes so.
+        std::function<void(TxpFGOS_WPOEditForm *)> Empty;
         QString Message;
     };
     const QString info = QStringLiteral("Информация: "), warn = QStringLiteral("Внимание: ");
     // Each step empties one more field, checked from the last check upwards.
     const Case cases[] = {
-        {"labour_intensity", QVariant(), warn + QStringLiteral("Задайте трудоемкость")},
-        {"p_mastering_y", QVariant(), warn + QStringLiteral("Задайте срок освоения")},
-        {"dir_state", QVariant(), info + QStringLiteral("Заполните поле \"Статус\".")},
-        {"training_direct_id", QVariant(), info + QStringLiteral("Заполните поле \"Направление подготовки\".")},
-        {"Gen_GOS", QVariant(), info + QStringLiteral("Заполните поле \"Поколение\".")},
-        {"program_level", QVariant(0), info + QStringLiteral("Заполните поле \"Уровень образовательной программы\".")},
+        {"labour_intensity", [](TxpFGOS_WPOEditForm *F) { xp::testing::typeIntoField(F->cxDBEdtLabourIntens, QString()); },
+         warn + QStringLiteral("Задайте трудоемкость")},
+        {"p_mastering_y", [](TxpFGOS_WPOEditForm *F) { xp::testing::typeIntoField(F->cxDBSpinEdMasteringY, QString()); },
+         warn + QStringLiteral("Задайте срок освоения")},
+        {"dir_state", [](TxpFGOS_WPOEditForm *F) { set(F, "dir_state", QVariant()); }, info + QStringLiteral("Заполните поле \"Статус\".")},
+        {"training_direct_id", clearDirection, info + QStringLiteral("Заполните поле \"Направление подготовки\".")},
+        {"Gen_GOS", [](TxpFGOS_WPOEditForm *F) { set(F, "Gen_GOS", QVariant()); }, info + QStringLiteral("Заполните поле \"Поколение\".")},
+        {"program_level", [](TxpFGOS_WPOEditForm *F) { set(F, "program_level", 0); },
+         info + QStringLiteral("Заполните поле \"Уровень образовательной программы\".")},
     };
-    set(f, "training_direct_id", 1401);
-    set(f, "p_mastering_m", 0);
+    chooseDirection(f);
+    xp::testing::typeIntoField(f->cxDBSpinEdMasteringM, QStringLiteral("0"));
+    xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("ПРОВ-1"));
+    const QString count = QStringLiteral("select count(*) from edu_direction where program_level = 1401 and "
+                                         "(dir_reg_num is null or dir_reg_num = 'ПРОВ-1')");
     for (const Case &c : cases) {
-        set(f, c.Field, c.Value);
-        f->cxFGOS_WPOPageControl->setCurrentWidget(f->cxTabSheetGOS3);
-        EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ValidateData()); }, 1), QStringList{c.Message}) << c.Field;
+        c.Empty(f);
+        xp::testing::showPageOf(f->cxTabSheetGOS3);
+        ASSERT_EQ(f->cxFGOS_WPOPageControl->currentWidget(), f->cxTabSheetGOS3);
+        EXPECT_EQ(save(f, 1), QStringList{c.Message}) << c.Field;
         EXPECT_EQ(f->cxFGOS_WPOPageControl->currentWidget(), f->cxTabSheetMain) << c.Field;
+        EXPECT_TRUE(f->isVisible()) << c.Field;
+        EXPECT_EQ(scalar(count), QStringLiteral("0")) << c.Field;
+        // The user's input stays in the form.
+        EXPECT_EQ(f->cxDBEdtRegNum->text(), QStringLiteral("ПРОВ-1")) << c.Field;
+        EXPECT_EQ(f->cxDBEdtLabourIntens->text(), QString()) << c.Field;
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where program_level = 1401 and dir_reg_num is null")),
               QStringLiteral("0"));
@@ -390,34 +443,50 @@ TEST_F(StandardForm, RowsOfTheOtherGenerationRefuseTheSave)
     TxpFGOS_WPOEditForm *f = open(14101);
     ASSERT_TRUE(f);
     dm().ExecuteSQL(QStringLiteral("create temporary table tmp_dd3_group as select 1 as x"));
-    EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ValidateData()); }, 1),
-              QStringList{QStringLiteral("Информация: Имеются данные на вкладке \"Требования ГОС-III\".")});
+    xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("0317-Г"));
+    EXPECT_EQ(save(f, 1), QStringList{QStringLiteral("Информация: Имеются данные на вкладке \"Требования ГОС-III\".")});
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->cxDBEdtRegNum->text(), QStringLiteral("0317-Г"));
+    EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14101")), QStringLiteral("0317"));
+    EXPECT_EQ(stored(14101), QStringLiteral("14001:60,14002:40"));
+    // The standard of generation "3+" finds the GOS-2 tree of its own copies empty.
     TxpFGOS_WPOEditForm *g = open(14103);
     ASSERT_TRUE(g);
-    // The standard of generation "3+" finds the GOS-2 tree of its own copies empty.
-    EXPECT_EQ(boxes([g] { EXPECT_TRUE(g->ValidateData()); }, 0), QStringList());
+    xp::testing::typeIntoField(g->cxDBEdtRegNum, QStringLiteral("1132-Г"));
+    EXPECT_EQ(save(g, 0), QStringList());
+    EXPECT_TRUE(g->LastSaveOK);
+    EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14103")), QStringLiteral("1132-Г"));
+    db().errorOf(QStringLiteral("update edu_direction set dir_reg_num = '1132' where edu_direct_id = 14103"));
+    TxpFGOS_WPOEditForm *h = open(14103);
+    ASSERT_TRUE(h);
     dm().ExecuteSQL(QStringLiteral("insert into tmp_dd2 values (-1, 14001, 10)"));
-    g->LoadGos2Tree();
-    EXPECT_EQ(boxes([g] { EXPECT_FALSE(g->ValidateData()); }, 1),
-              QStringList{QStringLiteral("Информация: Имеются данные на вкладке \"Требования ГОС-II\".")});
+    h->LoadGos2Tree();
+    xp::testing::typeIntoField(h->cxDBEdtRegNum, QStringLiteral("1132-Д"));
+    EXPECT_EQ(save(h, 1), QStringList{QStringLiteral("Информация: Имеются данные на вкладке \"Требования ГОС-II\".")});
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14103")), QStringLiteral("1132"));
 }
 
 TEST_F(StandardForm, TheWeeksCheckOfTheSaveButtonComesFirst)
 {
     TxpFGOS_WPOEditForm *f = open(14105);
     ASSERT_TRUE(f);
-    f->cxDBEdtHoursTotal1->setText(QStringLiteral("999"));
-    set(f, "dir_reg_num", QStringLiteral("0320-1"));
-    set(f, "training_direct_id", QVariant());
+    xp::testing::typeIntoField(f->cxDBEdtHoursTotal1, QStringLiteral("999"));
+    xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("0320-1"));
+    clearDirection(f);
     // Not above 999: validation runs and refuses the missing direction.
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Информация: Заполните поле \"Направление подготовки\".")});
     // Above 999: refused before any validation (and said once more by the edit itself).
-    QStringList seen = boxes([f] { f->cxDBEdtHoursTotal1->setText(QStringLiteral("1000")); }, 1);
+    QStringList seen = boxes([f] { xp::testing::typeIntoField(f->cxDBEdtHoursTotal1, QStringLiteral("1000")); }, 1);
     EXPECT_EQ(seen, QStringList{QStringLiteral("Информация: Слишком большое значение срока освоения ООП")});
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Информация: Слишком большое значение срока освоения ООП")});
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14105")), QStringLiteral("0320"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->cxDBEdtHoursTotal1->text(), QStringLiteral("1000"));
+    EXPECT_EQ(f->cxDBEdtRegNum->text(), QStringLiteral("0320-1"));
 }
 
 TEST_F(StandardForm, TheGos2TreeGroupsDisciplinesUnderTheirGroupsAndCycles)
@@ -449,14 +518,14 @@ TEST_F(StandardForm, TheGos2TreeGroupsDisciplinesUnderTheirGroupsAndCycles)
         return p.brush().color();
     };
     TcxTreeListNode *first = g->GridGOS2->GetFirstNode();
-    g->GridGOS2->SetFocusedNode(nodeOf(g, 14004));
+    focusRow(g, nodeOf(g, 14004));
     EXPECT_EQ(brush(first), xp::tcolorToQColor(clBtnFace));
     EXPECT_EQ(brush(nodeOf(g, 14001)), QColor(Qt::white));
     TcxTreeListNode *last = first;
     while (last->GetNextSibling())
         last = last->GetNextSibling();
     EXPECT_EQ(brush(last), QColor(128, 128, 128));
-    g->GridGOS2->SetFocusedNode(last);
+    focusRow(g, last);
     EXPECT_EQ(brush(last), QColor(Qt::white));
     EXPECT_FALSE(g->EditButton->isEnabled());
     EXPECT_FALSE(g->DeleteButton->isEnabled());
@@ -468,8 +537,8 @@ TEST_F(StandardForm, TheGos2TreeGroupsDisciplinesUnderTheirGroupsAndCycles)
             met << QString::fromLatin1(w->metaObject()->className());
             if (auto *row = qobject_cast<TxpDirectDemand2EditForm *>(w)) {
                 row->qdmBtDiscipline->ShowValueOf(14002);
-                row->cxDBEdtHoursTotal->setText(QStringLiteral("25"));
-                row->SaveButtonClick();
+                xp::testing::typeIntoField(row->cxDBEdtHoursTotal, QStringLiteral("25"));
+                QTest::mouseClick(row->SaveButton, Qt::LeftButton);
             }
         };
         // The row form, then the progress windows of the tree rebuilt after it.
@@ -488,15 +557,14 @@ TEST_F(StandardForm, DeletingAndSettingAGroupActOnTheCopyAndTheDiscipline)
 {
     TxpFGOS_WPOEditForm *f = open(14102);
     ASSERT_TRUE(f);
-    f->GridGOS2->SetFocusedNode(nodeOf(f, 14001));
+    focusRow(f, nodeOf(f, 14001));
     EXPECT_TRUE(f->DeleteButton->isEnabled());
-    int key = Qt::Key_Delete;
-    f->GridGOS2KeyDown(key);
+    QTest::keyClick(f->GridGOS2, Qt::Key_Delete);
     EXPECT_EQ(nodeOf(f, 14001), nullptr);
     EXPECT_TRUE(f->Modified);
     EXPECT_EQ(stored(14102), QStringLiteral("14001:100,14004:30"));
     // F4 on the discipline without group: the picker, then courses at once.
-    f->GridGOS2->SetFocusedNode(nodeOf(f, 14004));
+    focusRow(f, nodeOf(f, 14004));
     QString caption;
     QStringList met;
     {
@@ -507,15 +575,13 @@ TEST_F(StandardForm, DeletingAndSettingAGroupActOnTheCopyAndTheDiscipline)
         met << QString::fromLatin1(w->metaObject()->className());
         if (auto *picker = qobject_cast<TxpLookupForm *>(w)) {
             caption = picker->windowTitle();
-            picker->DataSource()->LocateID(1406);
-            picker->SelectButtonClick();
+            xp::testing::chooseInPicker(picker, QStringLiteral("Региональный компонент"));
         }
     };
     driver.then(act);
     driver.then(act);
     driver.then(act);
-    key = Qt::Key_F4;
-    f->GridGOS2KeyDown(key);
+    QTest::keyClick(f->GridGOS2, Qt::Key_F4);
     }
     EXPECT_EQ(caption, QStringLiteral("Группа дисциплин")) << met.join(u',').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select dis_group_id from courses where cid = 14004")), QStringLiteral("1406"));
@@ -565,7 +631,7 @@ TEST_F(StandardForm, TheSaveLinksTheCodesOfNewBlockRowsAndLeavesThoseOfStoredRow
                                    "values (-1, 1, 20, false, '{14801,14802}'); "
                                    "update tmp_dd3b set competenses = '{14801}' where direct_demand3b_id = ")
                     + stored);
-    set(f, "dir_reg_num", QStringLiteral("1132-К"));
+    xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("1132-К"));
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(d.labour_intensity1::float8, ':', l.cc_id), ',' order by d.labour_intensity1, l.cc_id) "
                                     "from direct_demand_3b d join competence_codes_direct_demand_3b l on l.dd3_id = d.direct_demand3b_id "
@@ -578,7 +644,7 @@ TEST_F(StandardForm, AMismatchOfTheTotalsWarnsAndTheSaveGoesOn)
 {
     TxpFGOS_WPOEditForm *f = open(14104);
     ASSERT_TRUE(f);
-    set(f, "dir_reg_num", QStringLiteral("0319-А"));
+    xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("0319-А"));
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1),
               QStringList{QStringLiteral("Внимание: Внимание: несовпадение итогов трудоемкости программы:\r\n итого - 1200, по дисциплинам - 1100.")});
     EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14104")), QStringLiteral("0319-А"));
@@ -601,7 +667,7 @@ TEST_F(StandardForm, RequirementRowsAboveTheLabourIntensityWarnAndTheSaveGoesOn)
         ASSERT_TRUE(f);
         dm().ExecuteSQL(QString::fromUtf8(c.Rows));
         set(f, "by_competences", c.ByCompetences);
-        set(f, "dir_reg_num", QStringLiteral("1132-Т"));
+        xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("1132-Т"));
         const QStringList expected = *c.Warning ? QStringList{QStringLiteral("Внимание: Внимание: несовпадение итогов трудоемкости программы:\r\n")
                                                               + QString::fromUtf8(c.Warning)}
                                                 : QStringList{};
@@ -626,9 +692,11 @@ TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)
     TxpFGOS_WPOEditForm *f = open(14105);
     ASSERT_TRUE(f);
     dm().ExecuteSQL(QStringLiteral("insert into tmp_dd2 values (-1, 14003, 20)"));
-    f->GridGOS2->SetFocusedNode(nodeOf(f, 14001));
-    f->DeleteButtonClick();
-    set(f, "dir_reg_num", QStringLiteral("0320-Б"));
+    focusRow(f, nodeOf(f, 14001));
+    ASSERT_TRUE(f->DeleteButton->isVisible() && f->DeleteButton->isEnabled());
+    QTest::mouseClick(f->DeleteButton, Qt::LeftButton);
+    EXPECT_EQ(nodeOf(f, 14001), nullptr);
+    xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("0320-Б"));
     set(f, "hours_total", 60);
     xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
                                         QStringLiteral("запрещено"));
@@ -658,7 +726,7 @@ TEST_F(StandardForm, TheFailedScriptIsTakenBackBeforeItsErrorBox)
     QVariant backend;
     dm().GetValueFromSQL(backend, QStringLiteral("select pg_backend_pid()"));
     dm().ExecuteSQL(QStringLiteral("insert into tmp_dd2 values (-1, 14003, 20)"));
-    set(f, "dir_reg_num", QStringLiteral("0320-В"));
+    xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("0320-В"));
     xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
                                         QStringLiteral("запрещено"));
     QStringList seen, states, served;
@@ -703,9 +771,8 @@ TEST_F(StandardForm, AReadOnlyFormOffersNoRowButtons)
                        static_cast<QWidget *>(f->DeleteButton), static_cast<QWidget *>(f->BtSetDisGroup)})
         EXPECT_FALSE(b->isVisibleTo(f)) << b->objectName().toStdString();
     EXPECT_TRUE(f->Files->ReadOnly());
-    f->GridGOS2->SetFocusedNode(nodeOf(f, 14001));
-    int key = Qt::Key_Delete;
-    f->GridGOS2KeyDown(key);
+    focusRow(f, nodeOf(f, 14001));
+    QTest::keyClick(f->GridGOS2, Qt::Key_Delete);
     EXPECT_NE(nodeOf(f, 14001), nullptr);
 }
 
@@ -717,10 +784,15 @@ TEST_F(StandardForm, ASecondStandardFormTakesTheCopiesAndTheFirstNoLongerStoresT
     ASSERT_TRUE(second);
     EXPECT_FALSE(first->HoldsDemandCopies());
     EXPECT_TRUE(second->HoldsDemandCopies());
-    QStringList seen = boxes([first] { EXPECT_FALSE(first->ValidateData()); }, 1);
+    xp::testing::typeIntoField(first->cxDBEdtRegNum, QStringLiteral("0317-Е"));
+    QStringList seen = save(first, 1);
     ASSERT_EQ(seen.size(), 1);
     EXPECT_TRUE(seen.first().startsWith(QStringLiteral("Внимание: Требования стандарта с тех пор перезагружены другой")));
     EXPECT_EQ(stored(14101), QStringLiteral("14001:60,14002:40"));
+    EXPECT_FALSE(first->LastSaveOK);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->cxDBEdtRegNum->text(), QStringLiteral("0317-Е"));
+    EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14101")), QStringLiteral("0317"));
 }
 
 // The FGT form rebuilds the block copy on the same connection.
@@ -731,7 +803,7 @@ TEST_F(StandardForm, ACopyRebuiltByAnotherFormIsNotStored)
     EXPECT_TRUE(f->HoldsDemandCopies());
     dm().ExecuteSQL(QStringLiteral("drop table tmp_dd3b; create temporary table tmp_dd3b as select * from direct_demand_3b where false"));
     EXPECT_FALSE(f->HoldsDemandCopies());
-    set(f, "dir_reg_num", QStringLiteral("1132-В"));
+    xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("1132-В"));
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 1).size(), 1);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from direct_demand_3b where edu_direct_id = 14103")), QStringLiteral("1"));
@@ -742,8 +814,8 @@ TEST_F(StandardForm, ANewStandardWhoseRowsFailedIsStoredOnceWhenSavedAgain)
 {
     TxpFGOS_WPOEditForm *f = open(0, QStringLiteral("fgos"), nullptr, 0, 1401);
     ASSERT_TRUE(f);
-    set(f, "training_direct_id", 1401);
-    set(f, "dir_reg_num", QStringLiteral("НОВ-1"));
+    chooseDirection(f);
+    xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("НОВ-1"));
     dm().ExecuteSQL(QStringLiteral("insert into tmp_dd2 values (-1, 14003, 20)"));
     {
         xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
@@ -788,8 +860,8 @@ TEST_F(StandardForm, TheLevelFormOpensANewStandardOfItsLevel)
         xp::testing::ModalDriver driver;
         auto act = [](QWidget *w) {
             if (auto *f = qobject_cast<TxpFGOS_WPOEditForm *>(w)) {
-                set(f, "training_direct_id", 1401);
-                set(f, "dir_reg_num", QStringLiteral("МАГ-1"));
+                chooseDirection(f);
+                xp::testing::typeIntoField(f->cxDBEdtRegNum, QStringLiteral("МАГ-1"));
                 QTest::mouseClick(f->SaveButton, Qt::LeftButton);
             }
         };

@@ -2,6 +2,7 @@
 // guard, the discipline filters, the OVP hours and the practice durations.
 #include "QStringPrintTo.h"
 #include "QualifDemandFixture.h"
+#include "TypeText.h"
 
 #include "Field.h"
 #include "cxComboBox.h"
@@ -157,9 +158,38 @@ protected:
             Picker->SelectButtonClick();
         });
     }
+    // Typed over in the line and left with Tab, as the user ends an entry.
+    static void enter(QLineEdit *Line, const QString &Text)
+    {
+        // The window the user works in is the active one (a box before may
+        // have taken that from it).
+        Line->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Line->window()));
+        QTest::mouseClick(Line, Qt::LeftButton);
+        ASSERT_TRUE(Line->hasFocus()) << Line->objectName().toStdString();
+        xp::testing::typeIntoField(Line, Text);
+        QTest::keyClick(Line, Qt::Key_Tab);
+    }
+    // Typed over a cell in its editor and confirmed, as the user does: the
+    // cell clicked, F2, the keys, Return.
     static void cell(TxpQDemandAttEditForm *f, int Row, int Column, const QString &Text)
     {
-        f->AttDisciplinesListBox->item(Row, Column)->setText(Text);
+        QTableWidget *g = f->AttDisciplinesListBox;
+        const QModelIndex at = g->model()->index(Row, Column);
+        g->scrollTo(at);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+        ASSERT_EQ(g->currentIndex(), at);
+        QTest::keyClick(g, Qt::Key_F2);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        xp::testing::typeOver(editor, Text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The closed editor goes.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static QString gridRow(TxpQDemandAttEditForm *f, int Row)
     {
@@ -408,10 +438,8 @@ TEST_F(ItemDialogs, ARequirementRowOfOnePartHasThatPartEqualToItsTotal)
             m_boxes->press(QStringLiteral("Ок"));
             save(f);
             EXPECT_FALSE(f->Accepted);
-            f->edtLabourBase->setText(QStringLiteral("1.5"));
-            f->edtLabourBaseEditingDone();
-            f->edtLabourVar->setText(QStringLiteral("0,5"));
-            f->edtLabourVarEditingDone();
+            enter(f->edtLabourBase, QStringLiteral("1.5"));
+            enter(f->edtLabourVar, QStringLiteral("0,5"));
             EXPECT_EQ(f->edtHoursBase->text(), QStringLiteral("54"));
             EXPECT_EQ(f->edtHoursVar->text(), QStringLiteral("18"));
         }
@@ -427,11 +455,9 @@ TEST_F(ItemDialogs, TheOtherUnitOfAPartFollowsTheEditedOne)
     TxpQDemandDisciplines3EditForm *f = requirement(14713, 2, 2);
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->edtLabourBase->isVisible());
-    f->edtLabourBase->setText(QStringLiteral("2.5"));
-    f->edtLabourBaseEditingDone();
+    enter(f->edtLabourBase, QStringLiteral("2.5"));
     EXPECT_EQ(f->edtHoursBase->text(), QStringLiteral("90"));
-    f->edtLabourBase->setText(QStringLiteral("0"));
-    f->edtLabourBaseEditingDone();
+    enter(f->edtLabourBase, QStringLiteral("0"));
     EXPECT_EQ(f->edtHoursBase->text(), QString());
     // Hours: 100 and 8 of 108 at 36 an unit; the credits follow the hours on save.
     TxpQDemandDisciplines3EditForm *g = requirement(14713, 2, 1);
@@ -439,11 +465,9 @@ TEST_F(ItemDialogs, TheOtherUnitOfAPartFollowsTheEditedOne)
     EXPECT_FALSE(g->edtLabourBase->isVisible());
     EXPECT_FALSE(g->lblZEBase->isVisible());
     EXPECT_TRUE(g->edtHoursBase->isVisible());
-    g->edtHoursBase->setText(QStringLiteral("100"));
-    g->edtHoursBaseEditingDone();
+    enter(g->edtHoursBase, QStringLiteral("100"));
     EXPECT_EQ(g->edtLabourBase->text(), QStringLiteral("2.78"));
-    g->edtHoursVar->setText(QStringLiteral("8"));
-    g->edtHoursVarEditingDone();
+    enter(g->edtHoursVar, QStringLiteral("8"));
     save(g);
     ASSERT_TRUE(g->Accepted);
     EXPECT_EQ(work(QStringLiteral("select concat_ws('/', round(labour_intensity::numeric, 4), hours, round(base_labour::numeric, 4), "
@@ -534,8 +558,7 @@ TEST_F(ItemDialogs, AnAttestationWithoutItsDisciplinesKeepsNoArrays)
     f->DeleteDisciplBt->click();
     EXPECT_EQ(f->AttDisciplinesListBox->rowCount(), 0);
     EXPECT_TRUE(f->edtWeeks->isEnabled());
-    f->edtWeeks->setText(QStringLiteral("2"));
-    f->edtWeeksEditingDone();
+    enter(f->edtWeeks, QStringLiteral("2"));
     EXPECT_DOUBLE_EQ(f->edtDuration->value(), 3);
     save(f);
     ASSERT_TRUE(f->Accepted);
@@ -565,7 +588,7 @@ TEST_F(ItemDialogs, AttestationSaveChecksTheVolume)
         EXPECT_EQ(f->cxLabel1->text(), c.level == 2 ? QStringLiteral("Трудоемкость (ЗЕ)") : QStringLiteral("Трудоемкость (часов)"));
         SelectComboByKey(f->cxDBLookupAttestatType, 14921);
         SelectComboByKey(f->cxDBLookupTermsList, 14911);
-        f->edtWeeks->setText(QString::fromLatin1(c.weeks));
+        enter(f->edtWeeks, QString::fromLatin1(c.weeks));
         f->edtDuration->setValue(c.volume);
         const qsizetype mark = m_boxes->seen().size();
         if (c.message)
@@ -581,24 +604,6 @@ TEST_F(ItemDialogs, AttestationSaveChecksTheVolume)
 
 TEST_F(ItemDialogs, AVolumeAboveTheMaximumIsShownAsItIsAndRefused)
 {
-    // Typed into the cell's editor and confirmed, as the user does.
-    const auto typeCell = [](TxpQDemandAttEditForm *F, int Row, int Column, const QString &Text) {
-        QTableWidget *g = F->AttDisciplinesListBox;
-        g->setFocus();
-        g->setCurrentCell(Row, Column);
-        QTest::keyClick(g, Qt::Key_F2);
-        QLineEdit *editor = nullptr;
-        for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, Text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The closed editor goes.
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
     const struct
     {
         int level;
@@ -625,8 +630,8 @@ TEST_F(ItemDialogs, AVolumeAboveTheMaximumIsShownAsItIsAndRefused)
             pickCourse(14581);
             QTest::mouseClick(f->AddDisciplBt, Qt::LeftButton);
             ASSERT_EQ(f->AttDisciplinesListBox->rowCount(), 2);
-            typeCell(f, 0, 3, QString::fromLatin1(c.typed));
-            typeCell(f, 1, 3, QString::fromLatin1(c.typed));
+            cell(f, 0, 3, QString::fromLatin1(c.typed));
+            cell(f, 1, 3, QString::fromLatin1(c.typed));
         } else {
             f->edtDuration->setFocus();
             f->edtDuration->selectAll();

@@ -3,6 +3,7 @@
 
 #include "QStringPrintTo.h"
 #include "QualifDemandFixture.h"
+#include "TypeText.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -82,14 +83,19 @@ void answerSelector(xp::testing::ModalDriver &Boxes, QList<qint32> Cids, QString
             s->CloseButton->click();
             return;
         }
-        s->cbPartial->setChecked(true);
-        s->cbPartialClick();
+        ASSERT_FALSE(s->cbPartial->isChecked());
+        QTest::mouseClick(s->cbPartial, Qt::LeftButton, {}, QPoint(6, s->cbPartial->height() / 2)); // on its box
+        ASSERT_TRUE(s->cbPartial->isChecked());
         TVirtualStringTree *grid = s->DemandsGrid;
         for (PVirtualNode n = grid->GetFirst(); n; n = grid->GetNext(n))
-            if (Cids.contains(TVirtualStringTree::GetNodeData<TDemandNodeData>(n)->Id))
-                grid->SetSelected(n, true);
-        s->edtLabour->setText(Labour);
-        s->edtHours->setText(Hours);
+            if (Cids.contains(TVirtualStringTree::GetNodeData<TDemandNodeData>(n)->Id)) {
+                grid->scrollToItem(n);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->visualItemRect(n).center());
+                ASSERT_TRUE(n->isSelected()) << TVirtualStringTree::GetNodeData<TDemandNodeData>(n)->Id;
+            }
+        xp::testing::typeIntoField(s->edtLabour, Labour);
+        xp::testing::typeIntoField(s->edtHours, Hours);
+        ASSERT_TRUE(s->SelectButton->isVisible() && s->SelectButton->isEnabled());
         s->SelectButton->click();
     });
 }

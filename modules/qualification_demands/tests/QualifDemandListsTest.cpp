@@ -335,10 +335,7 @@ TEST_F(QualifDemandListsTest, ARefusedSaveOfThePracticeCopyCanBeCorrectedAndTheC
     m_boxes->then([&](QWidget *w) {
         auto *form = qobject_cast<TxpQDemandPracticeEditForm *>(w);
         ASSERT_TRUE(form) << w->metaObject()->className();
-        const auto type = [form](const QString &Text) {
-            form->cxDBEdtStudyPlace->clear();
-            xp::testing::typeText(form->cxDBEdtStudyPlace, Text);
-        };
+        const auto type = [form](const QString &Text) { xp::testing::typeIntoField(form->cxDBEdtStudyPlace, Text); };
         type(QStringLiteral("полигон номер семь"));
         form->SaveButton->click();
         openAfterRefusal = form->isVisible();
