@@ -17,6 +17,7 @@
 #include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "xpFormFields.h"
 
 #include <QAction>
 #include <QEvent>
@@ -228,6 +229,9 @@ void TxpEvaluationSheetFrame::buildUi()
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
+    // The sections and criteria come from the sheet's template, as many as
+    // it has: they scroll under the fixed top rows.
+    ScrollBox1->setProperty(xp::ScrollsUpAndDownProperty, true);
     auto *inner = new QWidget(ScrollBox1);
     inner->setObjectName(QStringLiteral("ScrollBox1Inner"));
     auto *grid = new QGridLayout(inner);

@@ -40,6 +40,7 @@
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 #include "Clock.h"
+#include "xpFormFields.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -275,6 +276,8 @@ void TxpKadry2EditForm::buildUi()
     ScrollBox1 = new QScrollArea(MainPage);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
+    // The main tab scrolls by the form's own wheel steps.
+    ScrollBox1->setProperty(xp::ScrollsUpAndDownProperty, true);
     ScrollBox1->viewport()->installEventFilter(this);
     mainColumn->addWidget(ScrollBox1);
     auto *mainBox = new QWidget(ScrollBox1);

@@ -207,11 +207,48 @@ const Case kCases[] = {
          auto *area = new QScrollArea(&d);
          area->setWidgetResizable(true);
          auto *content = new QWidget(area);
+         content->setMinimumSize(200, 200);
+         area->setWidget(content);
+         column->addWidget(area);
+     },
+     ""},
+    {"a scrolled form higher than its window",
+     [](QDialog &d) {
+         auto *column = new QVBoxLayout(&d);
+         auto *area = new QScrollArea(&d);
+         area->setObjectName(QStringLiteral("ClientScrollBox"));
+         area->setWidgetResizable(true);
+         auto *content = new QWidget(area);
+         content->setMinimumSize(200, 900);
+         area->setWidget(content);
+         column->addWidget(area);
+     },
+     "QScrollArea ClientScrollBox: needs a vertical scroll bar: its content is 900 px high in"},
+    {"a scroll box the form keeps scrolling up and down is clean",
+     [](QDialog &d) {
+         auto *column = new QVBoxLayout(&d);
+         auto *area = new QScrollArea(&d);
+         area->setProperty("xpScrollsUpAndDown", true);
+         area->setWidgetResizable(true);
+         auto *content = new QWidget(area);
          content->setMinimumSize(200, 900);
          area->setWidget(content);
          column->addWidget(area);
      },
      ""},
+    {"a scroll box that scrolls up and down is still no wider than its window",
+     [](QDialog &d) {
+         auto *column = new QVBoxLayout(&d);
+         auto *area = new QScrollArea(&d);
+         area->setObjectName(QStringLiteral("MainScrollBox"));
+         area->setProperty("xpScrollsUpAndDown", true);
+         area->setWidgetResizable(true);
+         auto *content = new QWidget(area);
+         content->setMinimumSize(700, 900);
+         area->setWidget(content);
+         column->addWidget(area);
+     },
+     "QScrollArea MainScrollBox: needs a horizontal scroll bar"},
     {"a record form's buttons inside what scrolls",
      [](QDialog &d) {
          auto *column = new QVBoxLayout(&d);
