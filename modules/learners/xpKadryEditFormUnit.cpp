@@ -25,6 +25,7 @@
 #include "VarUtils.h"
 #include "cxCheckComboBox.h"
 #include "cxDBImage.h"
+#include "xpFormFields.h"
 #include "xpKadryScanViewer.h"
 #include "xpFormUnit.h"
 #include "PoTranslator.h"
@@ -42,7 +43,6 @@
 #include "xpFilesFrameUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
-#include "xpFormFields.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -11,13 +11,13 @@
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpFormFields.h"
 #include "xpGuardCore.h"
 #include "ProgramMessages.h"
 #include "Clock.h"
 #include "ModuleContract.h"
 #include "xpAppUnit.h"
 #include "xpMemParamManagerUnit.h"
-#include "xpFormFields.h"
 
 #include <QAction>
 #include <QEvent>

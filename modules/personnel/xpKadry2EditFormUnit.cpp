@@ -37,10 +37,10 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFilesFrameUnit.h"
+#include "xpFormFields.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 #include "Clock.h"
-#include "xpFormFields.h"
 
 #include <QApplication>
 #include <QBuffer>
