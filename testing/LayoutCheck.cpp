@@ -363,10 +363,12 @@ private:
         }
     }
 
-    // A form or tab page is never wider than its window: at the screen's
-    // width too its fields take the window's width and its button rows wrap
-    // (a grid's own scrolling is no QScrollArea); a record form's bottom
-    // buttons (SaveButton, CancelButton) do not scroll away with the content.
+    // A form or tab page is never wider or higher than its window: at the
+    // screen's size too its fields take the window's width and its button
+    // rows wrap (a grid's own scrolling is no QScrollArea); only a scroll box
+    // the form's design keeps scrolling (xpScrollsUpAndDown) may be higher.
+    // A record form's bottom buttons (SaveButton, CancelButton) do not
+    // scroll away with the content.
     void lookAtScrolling()
     {
         QScreen *screen = m_window->screen();
@@ -376,6 +378,10 @@ private:
             QWidget *content = area->widget();
             if (!area->isVisible() || !content || !content->isVisible())
                 continue;
+            if (content->height() > area->viewport()->height() && !area->property("xpScrollsUpAndDown").toBool())
+                add(area, QStringLiteral("needs a vertical scroll bar: its content is %1 px high in %2 px")
+                              .arg(content->height())
+                              .arg(area->viewport()->height()));
             const int over = content->width() - area->viewport()->width();
             if (over <= 0)
                 continue;

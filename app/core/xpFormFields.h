@@ -21,4 +21,9 @@ void fitComboBox(QComboBox *Box);
 // property how many characters wide it fits.
 inline constexpr const char *FieldCharsProperty = "xpFieldChars";
 
+// A scroll box the form's design keeps scrolling up and down (its own wheel
+// handling, a page meant to be longer than the window) says so by this
+// property; any other form fits its window without a vertical scroll bar.
+inline constexpr const char *ScrollsUpAndDownProperty = "xpScrollsUpAndDown";
+
 } // namespace xp

@@ -31,6 +31,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,10 +138,28 @@ QWidget *optionsPage(QTabWidget *Pages, const char *Name, const QString &Caption
     scroll->setWidgetResizable(true);
     auto *page = new QWidget(scroll);
     page->setObjectName(QLatin1String(Name));
-    Form = new QFormLayout(page);
+    auto *columns = new QHBoxLayout(page);
+    Form = new QFormLayout;
+    columns->addLayout(Form, 1);
     scroll->setWidget(page);
     Pages->addTab(scroll, Caption);
     return page;
+}
+
+// The rows after this go into a further column of the page built by
+// optionsPage, beside the ones before: a long page fits the window.
+void optionsNextColumn(QWidget *Page, QFormLayout *&Form)
+{
+    Form = new QFormLayout;
+    static_cast<QHBoxLayout *>(Page->layout())->addLayout(Form, 1);
+}
+
+// A long caption of a form row, wrapped to the width the column has.
+QLabel *optionsCaption(QWidget *Parent, const QString &Text)
+{
+    auto *l = new QLabel(Text, Parent);
+    l->setWordWrap(true);
+    return l;
 }
 
 // The tab of a page built by optionsPage.
@@ -228,7 +247,7 @@ void TxpOptionsForm::buildUi()
                   [this, box] { cbDirectorPoscxComboBoxPropertiesChange(box); });
         });
     }
-    resize(980, 680);
+    resize(1200, 730);
 }
 
 QWidget *TxpOptionsForm::buildMainPage()
@@ -250,8 +269,8 @@ QWidget *TxpOptionsForm::buildMainPage()
     auto *name = new QHBoxLayout;
     name->addWidget(GOUNameEdit, 1);
     name->addWidget(Btn_GOU_Name_Flex);
-    f->addRow(QStringLiteral("Полное наименование образовательной организации (при изменении необходимо отредактировать "
-                             "падежные Формы)"),
+    f->addRow(optionsCaption(p, QStringLiteral("Полное наименование образовательной организации (при изменении необходимо "
+                                               "отредактировать падежные Формы)")),
               name);
     OVUNameEdit = optionsEdit(p, "OVUNameEdit");
     f->addRow(QStringLiteral("Орган военного управления"), OVUNameEdit);
@@ -265,6 +284,7 @@ QWidget *TxpOptionsForm::buildMainPage()
     f->addRow(QStringLiteral("Телефон"), cxMemoPhones);
     cxMemoAddress = optionsMemo(p, "cxMemoAddress");
     f->addRow(QStringLiteral("Адрес (юридический)"), cxMemoAddress);
+    optionsNextColumn(p, f);
     LPEdit = optionsCombo(p, "LPEdit", {QStringLiteral("Семестр")}, true);
     f->addRow(QStringLiteral("Учебный период"), LPEdit);
     EducEndDate = new TcxRxDateEdit(p);
@@ -347,7 +367,7 @@ QWidget *TxpOptionsForm::buildDetailsPage()
     edtYearAccreditation = optionsSpin(p, "edtYearAccreditation", 9999);
     f->addRow(QStringLiteral("Год аккредитации"), edtYearAccreditation);
     EnglishName = optionsMemo(p, "EnglishName");
-    f->addRow(QStringLiteral("Наименование образовательной организации на английском языке"), EnglishName);
+    f->addRow(optionsCaption(p, QStringLiteral("Наименование образовательной организации на английском языке")), EnglishName);
     IncorporationForm = optionsCombo(p, "IncorporationForm",
                                      {QStringLiteral("Государственная"), QStringLiteral("Негосударственная"),
                                       QStringLiteral("Муниципальная")});
@@ -356,8 +376,10 @@ QWidget *TxpOptionsForm::buildDetailsPage()
     f->addRow(QStringLiteral("Код местонахождения по ОКАТО "), OKATO);
     OKVED = optionsEdit(p, "OKVED");
     f->addRow(QStringLiteral("Код деятельности по ОКВЭД"), OKVED);
+    optionsNextColumn(p, f);
     EGRUL = optionsEdit(p, "EGRUL");
-    f->addRow(QStringLiteral("Основной государственный регистрационный номер в Едином государственном реестре юридических лиц"),
+    f->addRow(optionsCaption(p, QStringLiteral("Основной государственный регистрационный номер в Едином государственном реестре "
+                                               "юридических лиц")),
               EGRUL);
     OKPOEdit = optionsEdit(p, "OKPOEdit");
     f->addRow(QStringLiteral("Код по ОКПО"), OKPOEdit);
@@ -374,7 +396,8 @@ QWidget *TxpOptionsForm::buildDetailsPage()
                                          QStringLiteral("Военное училище")});
     f->addRow(QStringLiteral("Категория организации"), OrganizationCategory);
     renaming_org_cxMemo = optionsMemo(p, "renaming_org_cxMemo");
-    f->addRow(QStringLiteral("Переименования образовательной организации (раздел доп. сведения диплома)"), renaming_org_cxMemo);
+    f->addRow(optionsCaption(p, QStringLiteral("Переименования образовательной организации (раздел доп. сведения диплома)")),
+              renaming_org_cxMemo);
     edtMilType = optionsCombo(p, "edtMilType");
     f->addRow(QStringLiteral("Вид ВС"), edtMilType);
     edtMilType2 = new TqdmButtonEdit(p);
@@ -416,7 +439,9 @@ QWidget *TxpOptionsForm::buildDirectorsPage()
     DirectorsScroll = scroll;
     auto *p = new QWidget(scroll);
     p->setObjectName(QStringLiteral("tsDirectors"));
-    auto *column = new QVBoxLayout(p);
+    // The panels two by two: the page fits the window.
+    auto *column = new QGridLayout(p);
+    int panelCount = 0;
     const struct
     {
         const char *Key, *Combo, *Caption;
@@ -443,10 +468,11 @@ QWidget *TxpOptionsForm::buildDirectorsPage()
         left->addWidget(panel.Name);
         row->addLayout(left, 1);
         row->addWidget(panel.Photo);
-        column->addWidget(box);
+        column->addWidget(box, panelCount / 2, panelCount % 2);
+        ++panelCount;
         Directors.append(panel);
     }
-    column->addStretch(1);
+    column->setRowStretch((panelCount + 1) / 2, 1);
     scroll->setWidget(p);
     PageControl->addTab(scroll, QStringLiteral("Руководство"));
     return p;
@@ -545,6 +571,7 @@ QWidget *TxpOptionsForm::buildAdminPage()
     check(QStringLiteral("Проверка наличия СЗИ"), cbHardwareSecurity, "cbHardwareSecurity",
           QStringLiteral("Проверять наличие средств защиты информации"), cbHardwareSecurityPath, "cbHardwareSecurityPath",
           cbHardwareSecurityPathLinux, "cbHardwareSecurityPathLinux", cbHardwareMessage, "cbHardwareMessage");
+    optionsNextColumn(p, f);
     check(QStringLiteral("Проверка наличия антивируса"), cbAntiVirusSecurity, "cbAntiVirusSecurity",
           QStringLiteral("Проверять наличие средств антивирусной защиты"), cbAntiVirusSecurityPath, "cbAntiVirusSecurityPath",
           cbAntiVirusSecurityPathLinux, "cbAntiVirusSecurityPathLinux", cbAntiVirusMessage, "cbAntiVirusMessage");

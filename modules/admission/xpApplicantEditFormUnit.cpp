@@ -208,6 +208,8 @@ void TxpApplicantEditForm::buildUi()
     MainScrollBox = new QScrollArea(tsMain);
     MainScrollBox->setObjectName(QStringLiteral("MainScrollBox"));
     MainScrollBox->setWidgetResizable(true);
+    // Its panels open and fold, growing and shrinking the scrolled range.
+    MainScrollBox->setProperty(xp::ScrollsUpAndDownProperty, true);
     mainLayout->addWidget(MainScrollBox);
     auto *main = new QWidget(MainScrollBox);
     MainScrollBox->setWidget(main);
@@ -786,6 +788,8 @@ void TxpApplicantEditForm::buildUi()
     ParentsScrollBox = new QScrollArea(tsParents);
     ParentsScrollBox->setObjectName(QStringLiteral("ParentsScrollBox"));
     ParentsScrollBox->setWidgetResizable(true);
+    // Scrolls with the wheel like the main page.
+    ParentsScrollBox->setProperty(xp::ScrollsUpAndDownProperty, true);
     paLayout->addWidget(ParentsScrollBox);
     auto *parents = new QWidget(ParentsScrollBox);
     ParentsScrollBox->setWidget(parents);

@@ -54,7 +54,7 @@ TxpDocsJournalEditForm::TxpDocsJournalEditForm(QObject *Owner) : TxpEditForm(Own
     setObjectName(QStringLiteral("xpDocsJournalEditForm"));
     Table->SetTableName(QStringLiteral("docs_journal"));
     Table->KeyField = QStringLiteral("djid");
-    resize(820, 760);
+    resize(1200, 620);
     auto *root = new QVBoxLayout(ClientPanel);
     root->setContentsMargins(0, 0, 0, 0);
     PageControl = new QTabWidget(ClientPanel);
@@ -82,7 +82,11 @@ TxpDocsJournalEditForm::TxpDocsJournalEditForm(QObject *Owner) : TxpEditForm(Own
     auto *docKinds = new TDataSource(this);
     docKinds->SetDataSet(m_docKinds.get());
 
-    auto *g = new QGridLayout(tsMain);
+    // The register data in the left column, the programme data printed on
+    // the document in the right one: the page fits the screen's height.
+    auto *columns = new QHBoxLayout(tsMain);
+    QGridLayout *g = new QGridLayout;
+    columns->addLayout(g, 1);
     int row = 0;
     auto text = [this](const char *Name, const char *Field, int Length) { return DBText(tsMain, DataSource, Name, Field, Length); };
     auto combo = [this](const char *Name, const char *Field) {
@@ -146,6 +150,10 @@ TxpDocsJournalEditForm::TxpDocsJournalEditForm(QObject *Owner) : TxpEditForm(Own
     AddRow(g, row, tsMain, QStringLiteral("Примечание"), edComment);
     cbxEducationLevel = combo("cbxEducationLevel", "educationlevel");
     AddRow(g, row, tsMain, QStringLiteral("Уровень программы"), cbxEducationLevel);
+    g->setRowStretch(row, 1);
+    g = new QGridLayout;
+    columns->addLayout(g, 1);
+    row = 0;
     edSupplementSeries = text("edSupplementSeries", "supplement_series", 20);
     AddRow(g, row, tsMain, QStringLiteral("Серия приложения"), edSupplementSeries);
     edSupplementNr = text("edSupplementNr", "supplement_nr", 20);

@@ -5,6 +5,7 @@
 #include "cxeditors.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpFormFields.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -100,6 +101,8 @@ TProcessGridEditFrame::TProcessGridEditFrame(QWidget *parent) : QWidget(parent)
     sbPr = new QScrollArea(this);
     sbPr->setObjectName(QStringLiteral("sbPr"));
     sbPr->setWidgetResizable(true);
+    // One grid per education year of the demand, as many as it has.
+    sbPr->setProperty(xp::ScrollsUpAndDownProperty, true);
     m_gridsHost = new QWidget(sbPr);
     m_gridsLayout = new QVBoxLayout(m_gridsHost);
     m_gridsLayout->setContentsMargins(0, 0, 0, 0);

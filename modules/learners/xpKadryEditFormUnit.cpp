@@ -25,6 +25,7 @@
 #include "VarUtils.h"
 #include "cxCheckComboBox.h"
 #include "cxDBImage.h"
+#include "xpFormFields.h"
 #include "xpKadryScanViewer.h"
 #include "xpFormUnit.h"
 #include "PoTranslator.h"
@@ -101,6 +102,8 @@ QWidget *learnerScrolledPage(QWidget *Page)
     area->setObjectName(Page->objectName() + QStringLiteral("Scroll"));
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // The pages' rows scroll with the wheel, by the file's own steps.
+    area->setProperty(xp::ScrollsUpAndDownProperty, true);
     outer->addWidget(area);
     auto *box = new QWidget(area);
     box->setObjectName(Page->objectName() + QStringLiteral("Box"));
@@ -407,6 +410,8 @@ void TxpKadryEditForm::buildMainPage()
     ScrollBox1 = new QScrollArea(MainPage);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
+    // The main page scrolls with the wheel like the other pages.
+    ScrollBox1->setProperty(xp::ScrollsUpAndDownProperty, true);
     outer->addWidget(ScrollBox1);
     auto *box = new QWidget(ScrollBox1);
     box->setObjectName(QStringLiteral("MainBox"));

@@ -11,6 +11,7 @@
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpFormFields.h"
 #include "xpGuardCore.h"
 #include "ProgramMessages.h"
 #include "Clock.h"
@@ -228,6 +229,9 @@ void TxpEvaluationSheetFrame::buildUi()
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
+    // The sections and criteria come from the sheet's template, as many as
+    // it has: they scroll under the fixed top rows.
+    ScrollBox1->setProperty(xp::ScrollsUpAndDownProperty, true);
     auto *inner = new QWidget(ScrollBox1);
     inner->setObjectName(QStringLiteral("ScrollBox1Inner"));
     auto *grid = new QGridLayout(inner);

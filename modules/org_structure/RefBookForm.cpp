@@ -110,14 +110,25 @@ QLabel *TRefBookEditors::addRow(const QString &Caption, QWidget *Editor, QWidget
         label = new QLabel(Caption, m_page);
         label->setObjectName(Buddy->objectName() + QStringLiteral("Label"));
         label->setBuddy(Buddy);
-        m_grid->addWidget(label, m_row, 0, Qt::AlignLeft | Qt::AlignTop);
+        m_grid->addWidget(label, m_row, m_column, Qt::AlignLeft | Qt::AlignTop);
     }
-    m_grid->addWidget(Editor, m_row, 1);
+    m_grid->addWidget(Editor, m_row, m_column + 1);
     ++m_row;
-    m_grid->setRowStretch(m_row, 1);
-    if (m_row > 1)
-        m_grid->setRowStretch(m_row - 1, 0);
+    // What is left below the longest column stretches.
+    if (m_row > m_rows) {
+        m_grid->setRowStretch(m_row, 1);
+        if (m_row > 1)
+            m_grid->setRowStretch(m_row - 1, 0);
+        m_rows = m_row;
+    }
     return label;
+}
+
+void TRefBookEditors::NextColumn()
+{
+    m_column += 2;
+    m_row = 0;
+    m_grid->setColumnStretch(m_column + 1, 1);
 }
 
 QLabel *TRefBookEditors::Row(const QString &Caption, QWidget *Editor)

@@ -133,6 +133,9 @@ public:
     // A row of a control made elsewhere (a parent of several editors); the
     // label is the buddy of Buddy, else of Editor.
     void AddRow(const QString &Caption, QWidget *Editor, QWidget *Buddy = nullptr);
+    // The rows after this go into a further column beside the ones before,
+    // from the top: a long form fits a wide window rather than scroll.
+    void NextColumn();
     // Where the editors are made.
     QWidget *Page() const { return m_page; }
 
@@ -143,6 +146,8 @@ private:
     QWidget *m_page;
     QGridLayout *m_grid;
     int m_row = 0;
+    int m_column = 0;
+    int m_rows = 0;
 };
 
 // A page control filling the form's client panel, and a named page on it.

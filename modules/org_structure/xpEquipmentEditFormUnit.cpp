@@ -19,12 +19,14 @@
 #include "xpFileDialogs.h"
 #include "xpFilesFrameUnit.h"
 #include "xpFindIndicatorFormUnit.h"
+#include "xpFormFields.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpStructDivisionsEditFormUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -149,6 +151,7 @@ void TxpEquipmentEditForm::buildUi()
     lcbRoom = e.Lookup(QStringLiteral("lcbRoom"), QStringLiteral("Элементы УМБ\r\n(Аудиторный фонд)"), QStringLiteral("rid"),
                        *m_rooms, QStringLiteral("rid"), QStringLiteral("name"));
     cbResponsible = e.PlainCombo(QStringLiteral("cbResponsible"), QStringLiteral("Ответственный"), {});
+    e.NextColumn();
     edtIncomDate = e.Date(QStringLiteral("edtIncomDate"), QStringLiteral("Дата оприходования"), QStringLiteral("IncomDate"));
     edtIncomNum = e.Text(QStringLiteral("edtIncomNum"), QStringLiteral("Номер оприходования"), QStringLiteral("IncomNum"), 15);
     edtOutcomDate = e.Date(QStringLiteral("edtOutcomDate"), QStringLiteral("Дата выбытия"), QStringLiteral("OutcomDate"));
@@ -197,6 +200,11 @@ void TxpEquipmentEditForm::buildUi()
     ekRow->addWidget(sbEK001Clear);
     e.AddRow(QStringLiteral("ЕК-001"), ekBox, cbEk001);
     edtDescription = e.Text(QStringLiteral("edtDescription"), QStringLiteral("Примечание"), QStringLiteral("Description"), 100);
+
+    // The fields stand in two columns: a box as wide as its longest item
+    // (the samples' are whole sentences) would widen the form past the screen.
+    for (QComboBox *box : left->findChildren<QComboBox *>())
+        xp::fitComboBox(box);
 
     // "Файлы"
     auto *files = new QVBoxLayout(right);

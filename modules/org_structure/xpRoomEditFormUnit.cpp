@@ -197,6 +197,7 @@ void TxpRoomEditForm::buildUi()
                          0, std::numeric_limits<qint32>::max());
     CapacityRangeEdit = e.PlainCombo(QStringLiteral("CapacityRangeEdit"), QStringLiteral("Степень вместимости"), {});
     edtTraffic = e.PlainText(QStringLiteral("edtTraffic"), QStringLiteral("Пропускная способность"), 5);
+    e.NextColumn();
     edtExtraInfo = e.Memo(QStringLiteral("edtExtraInfo"), QStringLiteral("Дополнительные сведения"), QStringLiteral("extra_info"), 0);
     edtConstructNo = e.Text(QStringLiteral("edtConstructNo"), QStringLiteral("Строительный номер"), QStringLiteral("construct_no"), 100);
     edtSection = e.Text(QStringLiteral("edtSection"), QStringLiteral("Секция"), QStringLiteral("section"), 100);

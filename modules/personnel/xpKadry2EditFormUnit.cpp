@@ -37,6 +37,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFilesFrameUnit.h"
+#include "xpFormFields.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 #include "Clock.h"
@@ -275,6 +276,8 @@ void TxpKadry2EditForm::buildUi()
     ScrollBox1 = new QScrollArea(MainPage);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
+    // The main tab scrolls by the form's own wheel steps.
+    ScrollBox1->setProperty(xp::ScrollsUpAndDownProperty, true);
     ScrollBox1->viewport()->installEventFilter(this);
     mainColumn->addWidget(ScrollBox1);
     auto *mainBox = new QWidget(ScrollBox1);
@@ -288,6 +291,26 @@ void TxpKadry2EditForm::buildUi()
         form = qobject_cast<QFormLayout *>(Page->layout());
         if (!form)
             form = new QFormLayout(Page);
+    };
+    // A long page's rows in columns side by side, so that it fits the
+    // window; what follows underColumns() goes below them across the page.
+    QVBoxLayout *columnPage = nullptr;
+    QHBoxLayout *columnRow = nullptr;
+    const auto onColumns = [&](QWidget *Page) {
+        target = Page;
+        columnPage = new QVBoxLayout(Page);
+        columnRow = new QHBoxLayout;
+        columnPage->addLayout(columnRow);
+        form = new QFormLayout;
+        columnRow->addLayout(form, 1);
+    };
+    const auto nextColumn = [&] {
+        form = new QFormLayout;
+        columnRow->addLayout(form, 1);
+    };
+    const auto underColumns = [&] {
+        form = new QFormLayout;
+        columnPage->addLayout(form);
     };
     const auto row = [&](const char *Caption, QWidget *w) {
         if (Caption)
@@ -497,7 +520,7 @@ void TxpKadry2EditForm::buildUi()
     btGetDataFromCard->setEnabled(false);
 
     // Образование
-    on(EduOsnPage);
+    onColumns(EduOsnPage);
     SpecialisationIdEdit = lookup("SpecialisationIdEdit", "Военная специальность", "specialisationid", "qryMilProf",
                                   "mpid", "name");
     SpecialisationEdit = combo("SpecialisationEdit", nullptr, "Specialisation", {}, 0);
@@ -514,6 +537,7 @@ void TxpKadry2EditForm::buildUi()
     AcademicTitleEdit =
         lookup("AcademicTitleEdit", "Ученое звание", "AcademicTitle", "qryAcademicTitle", "atid", "name");
     GraduationDateEdit1 = date("GraduationDateEdit1", "Дата получения звания", "AcademicTitleDate");
+    nextColumn();
     EquivalentRankedEdit = check("EquivalentRankedEdit", "Приравнен к имеющим ученую степень/звание", DataSource,
                                  "equivalent_ranked");
     cbScienceSpecialization = lookup("cbScienceSpecialization", "Научная специальность", "ScienceSpecialization",
@@ -529,6 +553,7 @@ void TxpKadry2EditForm::buildUi()
     ForeignLanguage3Edit =
         lookup("ForeignLanguage3Edit", "Иностранный язык", "ForeignLanguage3", "qryLanguage2", "idOkin", "Name");
     ForeignLevel3Edit = lookup("ForeignLevel3Edit", "Уровень", "ForeignLevel3", "qryLangLevel", "idOkin", "Name");
+    nextColumn();
     OfficerLevelEdit = lookup("OfficerLevelEdit", "Уровень подготовки офицера", "OfficerTrainingLevelID",
                               "qryOfficerLevel", "id", "name");
     EduFormEdit = lookup("EduFormEdit", "Форма обучения", "edu_form", "qryEdForm", "idOkin", "Name");
@@ -545,6 +570,7 @@ void TxpKadry2EditForm::buildUi()
     row(nullptr, cxEduMilitary);
     cxEduCountry = list("cxEduCountry", "Страна обучения", {});
     cxEduDocKind = list("cxEduDocKind", "Вид документа об образовании", {});
+    underColumns();
     Panel10 = panel("Panel10");
     // Holds the education frame's grid.
     Panel10->setMinimumHeight(240);
@@ -568,7 +594,7 @@ void TxpKadry2EditForm::buildUi()
     Panel1->setMinimumHeight(240);
 
     // Документы
-    on(DocPage);
+    onColumns(DocPage);
     const QStringList documentTypes = {QStringLiteral("Паспорт гражданина Российской Федерации"),
                                        QStringLiteral("Свидетельство о рождении"),
                                        QStringLiteral("Временное удостоверение личности гражданина Российской Федерации")};
@@ -588,6 +614,7 @@ void TxpKadry2EditForm::buildUi()
     OldDocumentCodeOfUnitEdit =
         text("OldDocumentCodeOfUnitEdit", "Код подразделения", DataSource, "olddocumentcodeofunit", 9);
     OldDocumentWhoGiveEdit = text("OldDocumentWhoGiveEdit", "Кем выдан", DataSource, "olddocumentwhogive", 150);
+    nextColumn();
     PassportSeriaEdit = text("PassportSeriaEdit", "Загранпаспорт: серия", DataSource, "PassportSeria", 4);
     PassportNumberEdit = text("PassportNumberEdit", "Номер", DataSource, "PassportNumber", 20);
     PassportDateEdit = date("PassportDateEdit", "Действителен до", "PassportDate");
@@ -618,6 +645,7 @@ void TxpKadry2EditForm::buildUi()
         text("MilPersIdentityIssuerEntityNameEdit", "Кем выдано", DataSource, "MilPersIdentityIssuerEntityName", 255);
     MilitaryPersonalNumberEdit =
         text("MilitaryPersonalNumberEdit", "Личный номер военнослужащего", DataSource, "MilitaryPersonalNumber", 16);
+    nextColumn();
     DrivingLicenseTypeEdit = text("DrivingLicenseTypeEdit", "Водительское удостоверение", DataSource,
                                   "DrivingLicenseType", 9);
     DrivingLicenseSeriesEdit = text("DrivingLicenseSeriesEdit", "Серия", DataSource, "DrivingLicenseSeries", 4);

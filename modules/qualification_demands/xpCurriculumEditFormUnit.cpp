@@ -179,9 +179,14 @@ void TxpCurriculumEditForm::buildUi()
 
     // "Печать плана"
     auto *print = new QVBoxLayout(tsPrint);
+    // The signature groups two by two: the page fits the screen's height.
+    auto *groups = new QGridLayout;
+    print->addLayout(groups);
+    int groupCount = 0;
     auto group = [&](const QString &Caption) {
         auto *box = new QGroupBox(Caption, tsPrint);
-        print->addWidget(box);
+        groups->addWidget(box, groupCount / 2, groupCount % 2);
+        ++groupCount;
         auto *g = new QGridLayout(box);
         g->setColumnStretch(1, 1);
         return std::make_pair(box, g);

@@ -324,7 +324,8 @@ void TSciencePlanEditForm::buildUi()
     auto *scroll = new QScrollArea(tsApproval);
     scroll->setWidgetResizable(true);
     auto *sheet = new QWidget(scroll);
-    auto *sheetLayout = new QVBoxLayout(sheet);
+    // The sections two by two: the sheet fits the window's height.
+    auto *sheetLayout = new QGridLayout(sheet);
     for (int s = 0; s < 7; ++s) {
         // The sections' long titles wrap to the sheet's width: a group box's
         // own title does not, and would make the sheet scroll sideways.
@@ -345,7 +346,11 @@ void TSciencePlanEditForm::buildUi()
         }
         TcxDBMemo *memo = DBMemo(box, DataSource, qPrintable(QStringLiteral("mApproval%1").arg(s + 1)),
                                  ApprovalSections[s].Field);
-        memo->setMinimumHeight(60);
+        // The wrapped titles lay the sheet out at its preferred height for
+        // the width: the memos prefer their least height and grow with the
+        // room the window has.
+        memo->setMinimumHeight(44);
+        memo->setSizePolicy(memo->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
         title->setBuddy(memo);
         auto *button = smallButton(box, QStringLiteral("btnApprovalSheet%1").arg(s + 1), QStringLiteral("..."));
         bl->addWidget(memo, 2, 0);
@@ -354,8 +359,10 @@ void TSciencePlanEditForm::buildUi()
         ApprovalButtons << button;
         connect(button, &QPushButton::clicked, this,
                 [this, s] { Guard(QStringLiteral("btnApprovalSheetClick"), [this, s] { btnApprovalSheetClick(s + 1); }); });
-        sheetLayout->addWidget(box);
+        sheetLayout->addWidget(box, s / 2, s % 2);
     }
+    sheetLayout->setColumnStretch(0, 1);
+    sheetLayout->setColumnStretch(1, 1);
     scroll->setWidget(sheet);
     (new QVBoxLayout(tsApproval))->addWidget(scroll);
 

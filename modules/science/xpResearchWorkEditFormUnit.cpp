@@ -17,6 +17,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpDateChecks.h"
 #include "xpFilesFrameUnit.h"
+#include "xpFormFields.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
@@ -48,6 +49,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -156,6 +158,9 @@ TxpResearchWorkEditForm::TxpResearchWorkEditForm(QObject *Owner) : TxpOrderRecor
     setObjectName(QStringLiteral("ResearchWorkEditForm"));
     DocKind = QStringLiteral("S");
     buildUi();
+    // The work's panels stack top to bottom in the main page's scroll box.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("MainScroll")))
+        scroll->setProperty(xp::ScrollsUpAndDownProperty, true);
     FinishCreate();
 }
 

@@ -53,6 +53,20 @@ void formOf(QDialog &D, const std::function<void(QFormLayout &)> &Rows)
     Rows(*form);
 }
 
+// A scroll box filling the window, named Name, its content at least Least.
+QScrollArea *scrollBoxOf(QDialog &D, const QSize &Least, const char *Name = "")
+{
+    auto *column = new QVBoxLayout(&D);
+    auto *area = new QScrollArea(&D);
+    area->setObjectName(QString::fromLatin1(Name));
+    area->setWidgetResizable(true);
+    auto *content = new QWidget(area);
+    content->setMinimumSize(Least);
+    area->setWidget(content);
+    column->addWidget(area);
+    return area;
+}
+
 const Case kCases[] = {
     {"a form laid out at its content's size is clean",
      [](QDialog &d) {
@@ -176,42 +190,25 @@ const Case kCases[] = {
      },
      "QLabel \"Семейное положение\": text cut"},
     {"a scrolled form wider than its window while the screen has room",
-     [](QDialog &d) {
-         auto *column = new QVBoxLayout(&d);
-         auto *area = new QScrollArea(&d);
-         area->setObjectName(QStringLiteral("ClientScrollBox"));
-         area->setWidgetResizable(true);
-         auto *content = new QWidget(area);
-         content->setMinimumSize(700, 200);
-         area->setWidget(content);
-         column->addWidget(area);
-     },
+     [](QDialog &d) { scrollBoxOf(d, QSize(700, 200), "ClientScrollBox"); },
      "QScrollArea ClientScrollBox: needs a horizontal scroll bar: its content is 700 px wide in"},
     {"a scrolled form wider than a window as wide as the screen",
      [](QDialog &d) {
          const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-         auto *column = new QVBoxLayout(&d);
-         auto *area = new QScrollArea(&d);
-         area->setObjectName(QStringLiteral("ClientScrollBox"));
-         area->setWidgetResizable(true);
-         auto *content = new QWidget(area);
-         content->setMinimumSize(screen.width() * 2, 200);
-         area->setWidget(content);
-         column->addWidget(area);
+         scrollBoxOf(d, QSize(screen.width() * 2, 200), "ClientScrollBox");
          d.setGeometry(screen.x(), screen.y() + 100, screen.width(), 400);
      },
      "QScrollArea ClientScrollBox: needs a horizontal scroll bar"},
-    {"a scrolled form as wide as its content is clean",
-     [](QDialog &d) {
-         auto *column = new QVBoxLayout(&d);
-         auto *area = new QScrollArea(&d);
-         area->setWidgetResizable(true);
-         auto *content = new QWidget(area);
-         content->setMinimumSize(200, 900);
-         area->setWidget(content);
-         column->addWidget(area);
-     },
+    {"a scrolled form as wide as its content is clean", [](QDialog &d) { scrollBoxOf(d, QSize(200, 200)); }, ""},
+    {"a scrolled form higher than its window",
+     [](QDialog &d) { scrollBoxOf(d, QSize(200, 900), "ClientScrollBox"); },
+     "QScrollArea ClientScrollBox: needs a vertical scroll bar: its content is 900 px high in"},
+    {"a scroll box the form keeps scrolling up and down is clean",
+     [](QDialog &d) { scrollBoxOf(d, QSize(200, 900))->setProperty("xpScrollsUpAndDown", true); },
      ""},
+    {"a scroll box that scrolls up and down is still no wider than its window",
+     [](QDialog &d) { scrollBoxOf(d, QSize(700, 900), "MainScrollBox")->setProperty("xpScrollsUpAndDown", true); },
+     "QScrollArea MainScrollBox: needs a horizontal scroll bar"},
     {"a record form's buttons inside what scrolls",
      [](QDialog &d) {
          auto *column = new QVBoxLayout(&d);
