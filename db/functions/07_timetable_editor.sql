@@ -304,7 +304,7 @@ BEGIN
                                                              week_end date, d date, sh_var_id integer);
   DELETE FROM pg_temp.qdm_fill_group_dates;
   INSERT INTO pg_temp.qdm_fill_group_dates
-  SELECT w.week_id, w.week_name, w.wstart_date, w.wend_date, d::date, coalesce(tw.sh_var_id, w.sh_var_id, 0)
+  SELECT w.week_id, w.week_name, w.wstart_date, w.wend_date, d::date, coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id, 0)
     FROM term_weeks tw
     JOIN qdm_weeks w ON w.week_id = tw.week_id
     CROSS JOIN generate_series(greatest(w.wstart_date, v_begin), least(w.wend_date, v_end), interval '1 day') d

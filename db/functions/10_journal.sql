@@ -629,7 +629,7 @@ BEGIN
            coalesce(p.starttime, 0) AS starttime
       FROM term_weeks tw
       JOIN qdm_weeks w ON w.week_id = tw.week_id
-      JOIN qdm_schedule s ON s.sh_var_id = coalesce(tw.sh_var_id, w.sh_var_id)
+      JOIN qdm_schedule s ON s.sh_var_id = coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id)
       LEFT JOIN groupname g ON g.gid = s.gid
       LEFT JOIN periods p ON p.lid = s.period
      WHERE tw.trmid = p_term AND s.cid = p_cid

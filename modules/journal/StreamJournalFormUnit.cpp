@@ -847,7 +847,7 @@ void TStreamJournalForm::LoadGrades(TcxTreeListColumn *Column, qint32 Year, cons
                        "join qdm_schedule q on q.sheid = g.sheid")
             + ProcessJoinSQL("q")
             + QStringLiteral("join term_weeks tw on tw.week_id = w.week_id "
-                             "and coalesce(tw.sh_var_id, w.sh_var_id) = q.sh_var_id "
+                             "and coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id) = q.sh_var_id "
                              "join terms t on t.trmid = tw.trmid "
                              "where t.year = %d and coalesce(pr.summary_group, 0) not in (2, 3, 6) "
                              "and g.sheid in (%s) "

@@ -81,7 +81,7 @@ qint64 key(const QComboBox *Combo)
 
 // The week's timetable variant unless the term week names its own.
 const char *const kTermWeekLessons = " FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id "
-                                     "JOIN qdm_schedule sh ON sh.sh_var_id = coalesce(tw.sh_var_id, w.sh_var_id) ";
+                                     "JOIN qdm_schedule sh ON sh.sh_var_id = coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id) ";
 
 // A date cell holds what its editor gives (the variant of kind date), the
 // database a date or its text; taken in whole days.

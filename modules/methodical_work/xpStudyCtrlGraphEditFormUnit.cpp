@@ -44,7 +44,7 @@ qint32 currentUser()
 const char16_t *const kLessonJoin =
     u"join qdm_weeks w on g.\"date\" between w.wstart_date and w.wend_date "
     u"left join term_weeks tw on tw.week_id = w.week_id "
-    u"join qdm_schedule s on s.sh_var_id = COALESCE(tw.sh_var_id, w.sh_var_id) "
+    u"join qdm_schedule s on s.sh_var_id = COALESCE(NULLIF(tw.sh_var_id, 0), w.sh_var_id) "
     u"and s.day_of_week = extract(isodow from g.\"date\") and s.period = g.f_periods and s.gid = g.f_groupname "
     u"and g.f_people_tchr = ANY(s.teacher_mid) ";
 

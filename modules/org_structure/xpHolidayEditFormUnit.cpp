@@ -138,7 +138,7 @@ bool TxpHolidayEditForm::ValidateData()
     };
     static const Timetable timetables[] = {
         {u"LEFT JOIN term_weeks tw ON tw.week_id = w.week_id JOIN qdm_schedule sh ON sh.sh_var_id = "
-         u"coalesce(tw.sh_var_id, w.sh_var_id)",
+         u"coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id)",
          u"qdm_sh_grades", u"На указанную дату есть выставленные оценки."},
         {u"JOIN qdm_do_schedule sh ON sh.sh_var_id = w.do_sh_var_id", u"qdm_do_sh_grades",
          u"На указанную дату есть выставленные оценки в расписании дополнительного образования."},

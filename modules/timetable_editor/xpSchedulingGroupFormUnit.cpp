@@ -1311,7 +1311,7 @@ std::vector<qint32> TxpSchedulingGroupForm::termVariants() const
                        "WHERE (%0:d = 0 OR v.s_year_id = %0:d) AND EXISTS (SELECT 1 FROM qdm_weeks nw "
                        "JOIN term_weeks tw ON tw.week_id = nw.week_id JOIN terms t ON t.trmid = tw.trmid "
                        "WHERE t.trmid = %1:d AND (%0:d = 0 OR t.year = %0:d) "
-                       "AND COALESCE(tw.sh_var_id, nw.sh_var_id) = v.sh_var_id) ORDER BY v.sh_var_id"),
+                       "AND COALESCE(NULLIF(tw.sh_var_id, 0), nw.sh_var_id) = v.sh_var_id) ORDER BY v.sh_var_id"),
         {year, term}));
     for (q->First(); !q->Eof(); q->Next())
         out.push_back(xp::fieldInt(*q, "sh_var_id"));

@@ -907,7 +907,7 @@ void TxpqdmSchedulingForm::cxcbxScheduleVariantsPropertiesChange()
         dataModule().GetRowFromSQL(
             xp::format(QStringLiteral("select coalesce(min(w.week_id), 0), coalesce(min(t.trmid), 0), "
                                          "coalesce(max(t.trmid), 0) from qdm_weeks w join term_weeks t on "
-                                         "t.week_id = w.week_id where coalesce(t.sh_var_id, w.sh_var_id) = %d"),
+                                         "t.week_id = w.week_id where coalesce(nullif(t.sh_var_id, 0), w.sh_var_id) = %d"),
                           {variant}),
             {&week, &minTerm, &maxTerm});
         TermId = minTerm == maxTerm ? minTerm : 0;
@@ -1089,7 +1089,7 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
         TermId = xp::sqlInt(
             xp::format(QStringLiteral("SELECT CASE WHEN count(DISTINCT tw.trmid) = 1 THEN min(tw.trmid) ELSE 0 END "
                                          "FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id "
-                                         "WHERE coalesce(tw.sh_var_id, w.sh_var_id) = %d"),
+                                         "WHERE coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id) = %d"),
                           {variant}),
             0);
         WeekStart = QDate();
@@ -1123,7 +1123,7 @@ void TxpqdmSchedulingForm::LoadWeekGrid(bool Full, const QString &ChangedTids)
                            "JOIN qdm_schedule_variants v ON v.sh_var_id = %d AND t.year = v.s_year_id "
                            "LEFT JOIN terms t2 ON t2.year = t.year AND to_date(t2.term_end, 'dd.mm.yyyy') <= "
                            "to_date(t.term_begin, 'dd.mm.yyyy') "
-                           "WHERE coalesce(tw.sh_var_id, w.sh_var_id) = %d AND (%d <= 0 OR w.week_id = %d) "
+                           "WHERE coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id) = %d AND (%d <= 0 OR w.week_id = %d) "
                            "GROUP BY t.trmid"),
             {variant, variant, week, week}),
         0);

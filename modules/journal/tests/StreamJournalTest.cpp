@@ -405,15 +405,34 @@ TEST_F(StreamJournal, LoadBuildsOneBandPerGroupWithItsLearnersFactsAndGrades)
 
 // The week after the fixture's is bound by the term to another variant than
 // its own, the stream's: its lesson and grade are those of the term week's
-// variant, not the stream's lessons.
+// variant, not the stream's lessons. The week after that is bound through a
+// 0, as the weeks editor stores a year left without a variant: the week's
+// own variant, its lessons and grades.
 TEST_F(StreamJournal, ATermWeekOnAnotherVariantThanItsWeekShowsItsLessonsAndGrades)
 {
-    TStreamJournalForm *f = openJournal();
-    load(f, kPair3, kTeacher, QDate(2025, 3, 10));
-    ASSERT_EQ(f->Grid->Bands().Count(), 3);
-    EXPECT_EQ(f->ColumnInfo(groupColumn(f, kGroup1))->LessonID, 84161);
-    EXPECT_EQ(cell(f, kGroup1, kLearnerA, kGroup1), QStringLiteral("5"));
-    EXPECT_EQ(groupRow(f, kGroup2), nullptr);
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES "
+                  "(8383, '7 неделя', '2025-03-17', '2025-03-23', 8371);"
+                  "INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (8383, 8311, 0, '7 неделя', 7);"
+                  "INSERT INTO qdm_sh_grades (id_sh_grade, student_mid, sheid, week_id, grade_type, grade, teacher_mid) VALUES "
+                  "(84310, 8351, 84111, 8383, 0, '4', 8361);")),
+              QString());
+    const struct
+    {
+        QDate date;
+        qint32 lesson;
+        const char *grade;
+        bool group2;
+    } cases[] = {{QDate(2025, 3, 10), 84161, "5", false}, {QDate(2025, 3, 17), 84111, "4", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        TStreamJournalForm *f = openJournal();
+        load(f, kPair3, kTeacher, c.date);
+        ASSERT_TRUE(groupColumn(f, kGroup1));
+        EXPECT_EQ(f->ColumnInfo(groupColumn(f, kGroup1))->LessonID, c.lesson);
+        EXPECT_EQ(cell(f, kGroup1, kLearnerA, kGroup1), QString::fromLatin1(c.grade));
+        EXPECT_EQ(groupRow(f, kGroup2) != nullptr, c.group2);
+    }
 }
 
 TEST_F(StreamJournal, HeldLessonShowsItsFact)

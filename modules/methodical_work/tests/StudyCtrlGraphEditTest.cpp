@@ -172,6 +172,27 @@ TEST_F(StudyCtrlGraphEditTest, ShowsTheLessonOfTheTimetable)
     EXPECT_EQ(f->SchoolYear, 0);
 }
 
+// The term week of record 3 bound as the weeks editor binds a year left
+// without a variant (0): the lesson of the week's own variant is shown.
+TEST_F(StudyCtrlGraphEditTest, TheLessonOfATermWeekBoundThrough0IsShown)
+{
+    const QString week = scalar(QStringLiteral(
+        "select w.week_id from qdm_weeks w join f_stdyctrlgraph g on g.\"date\" between w.wstart_date and w.wend_date "
+        "join term_weeks tw on tw.week_id = w.week_id and tw.sh_var_id = w.sh_var_id where g.f_stdyctrlgraph = 3"));
+    ASSERT_FALSE(week.isEmpty());
+    const xp::testing::SqlOnExit restore{db(), QStringLiteral("update term_weeks tw set sh_var_id = w.sh_var_id from qdm_weeks w "
+                                                              "where w.week_id = tw.week_id and tw.week_id = %1")
+                                                   .arg(week)};
+    ASSERT_EQ(db().errorOf(QStringLiteral("update term_weeks set sh_var_id = 0 where week_id = %1").arg(week)), QString());
+    // Any box, such as the one of a lesson not found, fails the open.
+    TxpStudyCtrlGraphEditForm *f = open(3);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->lCourse->text(), scalar(QStringLiteral("select c.title from qdm_schedule s join courses c on c.cid = s.cid "
+                                                        "where s.sheid = 9")));
+    EXPECT_FALSE(f->lCourse->text().isEmpty());
+    EXPECT_EQ(f->SchoolYear, 3);
+}
+
 TEST_F(StudyCtrlGraphEditTest, InspectorStatesInTheCombo)
 {
     // Done: the inspector is fixed.

@@ -330,6 +330,31 @@ TEST_F(StudyCtrlGraphPrintTest, TheStaffReportAfterTheFilterDialog)
                   .arg(name(8, 0), scalar(QStringLiteral("select to_char(\"date\", 'DD.MM.YYYY') from f_stdyctrlgraph where "
                                                          "f_stdyctrlgraph = 6"))));
 
+    // The term weeks bound as the weeks editor binds a year left without a
+    // variant (0): the lessons of the weeks' own variants, counted the same.
+    {
+        const QString canceled = clientText(QStringLiteral("select string_agg(concat_ws('|', f_stdyctrlgraph, teacher, "
+                                                           "cancel_reason, replace_date), ';') from tmp_mplan_graph_canceled"));
+        const xp::testing::SqlOnExit restore{db(), QStringLiteral("update term_weeks tw set sh_var_id = w.sh_var_id from "
+                                                                  "qdm_weeks w where w.week_id = tw.week_id and tw.sh_var_id = 0")};
+        ASSERT_EQ(db().errorOf(QStringLiteral("update term_weeks tw set sh_var_id = 0 from qdm_weeks w "
+                                              "where w.week_id = tw.week_id and tw.sh_var_id = w.sh_var_id")),
+                  QString());
+        m_printed.clear();
+        answer([](TMetGraphControlDialog *d) {
+            d->cbCount->setCurrentIndex(0);
+            d->BtnOK->click();
+        });
+        ASSERT_EQ(m_printed.size(), 1);
+        EXPECT_EQ(clientText(QStringLiteral("select coalesce(string_agg(concat(mid, ':', cnt), ',' order by mid), '') from "
+                                            "tmp_mplan_graph")),
+                  QStringLiteral("2:1,6:2,9:0"));
+        EXPECT_FALSE(canceled.isEmpty());
+        EXPECT_EQ(clientText(QStringLiteral("select string_agg(concat_ws('|', f_stdyctrlgraph, teacher, cancel_reason, "
+                                            "replace_date), ';') from tmp_mplan_graph_canceled")),
+                  canceled);
+    }
+
     // A month within the term: the prepositional month before the term.
     m_printed.clear();
     ASSERT_TRUE(SelectComboByKey(f->cbMonth, 11));

@@ -875,12 +875,14 @@ TEST_F(CalendarBooks, HolidayChecksRunInOrder)
                        // A week of each timetable with a graded lesson on Wednesday 2031-03-12.
                        "insert into qdm_weeks (week_id, wstart_date, wend_date, day_start, sh_var_id, do_sh_var_id, "
                        "pers_sh_var_id) values (71, '2031-03-10', '2031-03-16', null, null, 72, 73), "
-                       "(74, '2031-03-17', '2031-03-23', null, 75, null, null);"
-                       "insert into term_weeks (week_id, trmid, sh_var_id) values (71, 1, 70);"
+                       "(74, '2031-03-17', '2031-03-23', null, 75, null, null), (76, '2031-03-24', '2031-03-30', null, 75, "
+                       "null, null);"
+                       // Week 76 bound as the weeks editor binds a year left without a variant.
+                       "insert into term_weeks (week_id, trmid, sh_var_id) values (71, 1, 70), (76, 1, 0);"
                        "insert into qdm_schedule (sheid, sh_var_id, day_of_week, period) values (81, 70, 3, 1), (84, 75, 2, 1);"
                        "insert into qdm_do_schedule (sheid, sh_var_id, day_of_week, period) values (82, 72, 4, 1);"
                        "insert into qdm_schedule_students (sheid, sh_var_id, day_of_week, period) values (83, 73, 5, 1);"
-                       "insert into qdm_sh_grades (sheid, week_id, grade) values (81, 71, '5'), (84, 74, '4');"
+                       "insert into qdm_sh_grades (sheid, week_id, grade) values (81, 71, '5'), (84, 74, '4'), (84, 76, '3');"
                        "insert into qdm_do_sh_grades (sheid, week_id, grade) values (82, 71, '5');"
                        "insert into qdm_ind_sh_grades (sheid, week_id, grade) values (83, 71, '5');"));
     const auto holiday = [](const char *name, QDate date, QDate from) {
@@ -902,6 +904,8 @@ TEST_F(CalendarBooks, HolidayChecksRunInOrder)
         {"grades of the timetable", 0, holiday("Праздник", QDate(2031, 3, 12), QDate()),
          Warn + QStringLiteral("На указанную дату есть выставленные оценки."), "edtDate"},
         {"grades of the week's own variant", 0, holiday("Праздник", QDate(2031, 3, 18), QDate()),
+         Warn + QStringLiteral("На указанную дату есть выставленные оценки."), "edtDate"},
+        {"grades of a term week bound through 0", 0, holiday("Праздник", QDate(2031, 3, 25), QDate()),
          Warn + QStringLiteral("На указанную дату есть выставленные оценки."), "edtDate"},
         {"grades of additional education", 0, holiday("Праздник", QDate(2031, 3, 13), QDate()),
          Warn + QStringLiteral("На указанную дату есть выставленные оценки в расписании дополнительного образования."),

@@ -61,7 +61,9 @@ const char *const WeeklyFixture =
     " (9062, 'Запасной', 9001);"
     "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES"
     " (9071, '1 неделя', '2025-09-03', '2025-09-09', 9061), (9072, '2 неделя', '2025-09-10', '2025-09-16', 9061);"
-    "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9071, 9011, 9061), (9072, 9011, 9061);"
+    // Bound as the weeks editor binds a year left without a variant (0): the
+    // week's own.
+    "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9071, 9011, 0), (9072, 9011, 0);"
     "INSERT INTO meta_course (id, name, shortname) VALUES (9083, 'История', 'Ист');"
     "INSERT INTO courses (cid, title, alias, meta_course) VALUES (9081, 'Тактика', 'ТАК', NULL), (9082, 'История России', '', 9083);"
     "INSERT INTO rooms (rid, name, short_name) VALUES (9091, 'Лекционная', '301'), (9092, 'Класс', '112');"

@@ -67,7 +67,9 @@ const char *const GroupFixture =
     " (9071, '1 неделя', '2025-09-01', '2025-09-07', 9061), (9072, '2 неделя', '2025-09-08', '2025-09-14', 9062),"
     " (9073, '3 неделя', '2025-09-15', '2025-09-21', 9063), (9074, '4 неделя', '2025-09-22', '2025-09-28', 9064),"
     " (9075, '5 неделя', '2025-09-29', '2025-10-05', 9065), (9076, '6 неделя', '2025-10-06', '2025-10-12', 9066);"
-    "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9071, 9011, 9061), (9072, 9011, 9062), (9073, 9011, 9063),"
+    // The third as the weeks editor binds a year left without a variant (0):
+    // the week's own.
+    "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9071, 9011, 9061), (9072, 9011, 9062), (9073, 9011, 0),"
     " (9074, 9011, 9064), (9075, 9011, 9065), (9076, 9011, 9066);"
     "INSERT INTO meta_course (id, name, shortname) VALUES (9083, 'История', 'Ист');"
     "INSERT INTO courses (cid, title, alias, meta_course) VALUES (9081, 'Тактика', 'ТАК', NULL), (9082, 'История России', '', 9083);"

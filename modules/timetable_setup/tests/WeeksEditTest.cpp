@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
 
 #include <functional>
@@ -129,7 +130,7 @@ TEST_F(WeeksEdit, AStoredWeekShowsItsYearsTermsAndPeriods)
     TxpWeeksEditForm *f = open(9601);
     EXPECT_EQ(f->WeekYear(), 9101);
     EXPECT_EQ(f->ParamYear(), 9101);
-    EXPECT_EQ(tree(), (QStringList{QStringLiteral("Заочное 2030-2031||3"), QStringLiteral("  Установочная сессия||"),
+    EXPECT_EQ(tree(), (QStringList{QStringLiteral("Заочное 2030-2031|Основной|3"), QStringLiteral("  Установочная сессия||"),
                                    QStringLiteral("    01.09.2030 - 15.01.2031||"), QStringLiteral("2030-2031|Основной|"),
                                    QStringLiteral("  Осенний семестр||"), QStringLiteral("    01.09.2030 - 31.10.2030||"),
                                    QStringLiteral("    01.11.2030 - 31.12.2030||")}));
@@ -158,7 +159,8 @@ TEST_F(WeeksEdit, TheSaveWritesTheBindingOfEveryNode)
     EXPECT_TRUE(f->Accepted);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', trmid, coalesce(sh_var_id::text, 'null'), weekname, num), ',' "
                                     "order by trmid) from term_weeks where week_id = 9601")),
-              QStringLiteral("9201:null:1 неделя:12,9202:0:1 неделя:3"));
+              QStringLiteral("9201:null:1 неделя:12,9202:null:1 неделя:3"))
+        << "a 0 read as the week's variant is stored as the week's";
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(trimid::text, ',' order by trimid) from ind_term_weeks where week_id = 9601")),
               QStringLiteral("9251,9252"))
         << "a term without limit periods adds none";
@@ -317,6 +319,37 @@ TEST_F(WeeksEdit, DeleteInTheVariantBoxOfAReadOnlyFormChangesNothing)
     EXPECT_EQ(f->cxdblookupShVar->DisplayText(), shown);
     EXPECT_EQ(f->Table->FieldByName(u"sh_var_id")->AsInteger(), 9501);
     EXPECT_EQ(tree(), before);
+}
+
+// A week without a variant: the user picks one in the box; the other year,
+// left without its own, is stored as 0, and shows the week's variant after.
+TEST_F(WeeksEdit, AYearLeftWithoutAVariantIsStoredAs0AndShowsTheWeeksVariant)
+{
+    exec("INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date) VALUES (9603, '3 неделя', '2030-09-16', "
+         "'2030-09-22');");
+    TxpWeeksEditForm *f = open(9603);
+    ASSERT_TRUE(f->cxdblookupShVar->isEnabled());
+    // The list dropped down, the variant's row chosen with Enter.
+    f->cxdblookupShVar->setFocus();
+    QTest::keyClick(f->cxdblookupShVar, Qt::Key_F4);
+    QTableView *list = f->cxdblookupShVar->PopupGrid();
+    ASSERT_TRUE(list && f->cxdblookupShVar->PopupVisible());
+    const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Свободный"));
+    ASSERT_EQ(rows.size(), 1);
+    list->setCurrentIndex(rows.first());
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(f->cxdblookupShVar->KeyValue(), QLatin1String("9503"));
+    EXPECT_EQ(yearNode(9101)->text(1), QStringLiteral("Свободный (2030-2031) "));
+    EXPECT_EQ(yearNode(9103)->text(1), QString());
+    EXPECT_TRUE(save({}).isEmpty());
+    ASSERT_TRUE(f->Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(trmid || ':' || coalesce(sh_var_id::text, 'null'), ',' order by trmid) "
+                                    "from term_weeks where week_id = 9603")),
+              QStringLiteral("9201:null,9202:0"));
+    m_form.reset();
+    f = open(9603);
+    EXPECT_EQ(yearNode(9103)->text(1), QStringLiteral("Свободный")) << "0 is the week's own variant";
+    EXPECT_EQ(TVirtualStringTree::GetNodeData<TWeekPeriodNode>(yearNode(9103))->VariantId, 9503);
 }
 
 TEST_F(WeeksEdit, ANewWeekCannotBeSavedHere)

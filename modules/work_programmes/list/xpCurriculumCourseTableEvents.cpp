@@ -33,7 +33,7 @@ const char *const CourseOwnershipSQL =
     "  OR EXISTS (SELECT 1 FROM teachers t WHERE t.cid = cd.cid AND t.mid = %1:d) \r\n"
     "  OR EXISTS (SELECT 1 FROM term_weeks tw JOIN terms tr ON tr.trmid = tw.trmid \r\n"
     "    JOIN qdm_weeks w ON w.week_id = tw.week_id \r\n"
-    "    JOIN qdm_schedule s ON s.sh_var_id = coalesce(tw.sh_var_id, w.sh_var_id) \r\n"
+    "    JOIN qdm_schedule s ON s.sh_var_id = coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id) \r\n"
     "    WHERE s.cid = cd.cid AND %1:d = ANY(s.teacher_mid) AND tr.year = xp_fget_cur_school_year(Now())))";
 const char *const CoursePlansSQL = "select string_agg(name,', ') from  course_tema_plan where id_curriculum_course = %d ";
 const char *const CourseCtpSQL =

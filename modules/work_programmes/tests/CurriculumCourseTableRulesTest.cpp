@@ -140,6 +140,8 @@ protected:
         return counts.join(u',');
     }
 
+    void teacherInTheTimetableDeletes(const char *TermWeekVariant);
+
     xp::TModuleRegistry m_modules;
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::unique_ptr<TxpGridEhDataSourse> m_source;
@@ -182,8 +184,8 @@ TEST_F(CurriculumCourseTableRules, AFullUserWhoReadsTheAdministratorObjectDelete
 
 // A teacher of the discipline in this year's timetable may delete; the week
 // is stored as the weeks editor stores it, the term keeping the week's own
-// variant (term_weeks.sh_var_id NULL).
-TEST_F(CurriculumCourseTableRules, ATeacherInTheTimetableOfAWeekOnItsOwnVariantDeletes)
+// variant: NULL where it equals the week's, 0 for a year left without one.
+void CurriculumCourseTableRules::teacherInTheTimetableDeletes(const char *TermWeekVariant)
 {
     m_access.Levels.insert(QStringLiteral("Рабочие программы дисциплин (модулей). Администратор"), QStringLiteral("Чтение"));
     ASSERT_EQ(db().errorOf(QStringLiteral(
@@ -192,9 +194,10 @@ TEST_F(CurriculumCourseTableRules, ATeacherInTheTimetableOfAWeekOnItsOwnVariantD
                   "INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (2793, 'Осень 2026', 2792); "
                   "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES "
                   "(2794, '11 неделя', '2026-11-09', '2026-11-15', 2793); "
-                  "INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (2794, 2792, NULL, '11 неделя', 11); "
+                  "INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (2794, 2792, %1, '11 неделя', 11); "
                   "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, gid, cid, teacher_mid) "
-                  "VALUES (27951, 2793, 3, 1, 2762, '{2795}');")),
+                  "VALUES (27951, 2793, 3, 1, 2762, '{2795}');")
+                  .arg(QString::fromLatin1(TermWeekVariant))),
               QString());
     ASSERT_EQ(scalar(QStringLiteral("select xp_fget_cur_school_year(now())")), QStringLiteral("2792"));
     // The list as the main window opens it, on the programme's curriculum
@@ -224,6 +227,16 @@ TEST_F(CurriculumCourseTableRules, ATeacherInTheTimetableOfAWeekOnItsOwnVariantD
     QTest::mouseClick(list->DeleteButton, Qt::LeftButton);
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_course where id_curriculum_course = 2755")), QStringLiteral("0"));
+}
+
+TEST_F(CurriculumCourseTableRules, ATeacherInTheTimetableOfAWeekOnItsOwnVariantDeletes)
+{
+    teacherInTheTimetableDeletes("NULL");
+}
+
+TEST_F(CurriculumCourseTableRules, ATeacherInTheTimetableOfAWeekBoundThrough0Deletes)
+{
+    teacherInTheTimetableDeletes("0");
 }
 
 TEST_F(CurriculumCourseTableRules, TheDeleteTakesTheChildRowsAndThenTheStoredFiles)

@@ -25,7 +25,9 @@ INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (7661, 'О
 INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES
   (7671, '1 неделя', date_trunc('week', current_date)::date - 14, date_trunc('week', current_date)::date - 8, 7661),
   (7672, '2 неделя', date_trunc('week', current_date)::date - 7, date_trunc('week', current_date)::date - 1, 7661);
-INSERT INTO term_weeks (week_id, trmid) VALUES (7671, 7611), (7672, 7611);
+-- The first week as the weeks editor binds a year left without a variant
+-- (0): the week's own variant; the second without one (NULL): the same.
+INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (7671, 7611, 0), (7672, 7611, NULL);
 INSERT INTO periods (lid, name, s_year_id, starttime, stoptime) VALUES
   (7601, '1 пара', 7601, 540, 630), (7602, '2 пара', 7601, 640, 730);
 INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, pair_type_id, title) VALUES

@@ -154,6 +154,37 @@ INSERT INTO training_facilites_objects (tfoid, full_title, faculty) VALUES
     EXPECT_EQ(items(combo("Building_cxComboBox")), (QStringList{QStringLiteral("Все"), QStringLiteral("Учебный корпус 1")}));
 }
 
+// Report 46: the rooms of the term's lessons; the term week stored without a
+// variant of its own (NULL) or as the weeks editor stores a year left
+// without one (0) takes the week's, variant 9101.
+TEST_F(PeriodLists, TheRoomsOfTheTermsTimetableFollowTheWeeksOwnVariant)
+{
+    const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO rooms (rid, name, short_name) VALUES (9651, 'Аудитория 201', '201');
+UPDATE qdm_schedule SET rid = '{9651}' WHERE sheid = 9401;
+INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (9202, 9601, NULL, '10 неделя', 10);
+)sql"));
+    const xp::testing::SqlOnExit restore{db(), QStringLiteral("DELETE FROM term_weeks WHERE week_id = 9202 AND trmid = 9601; "
+                                                              "UPDATE qdm_schedule SET rid = '{}' WHERE sheid = 9401; "
+                                                              "DELETE FROM rooms WHERE rid = 9651;")};
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    for (const char *stored : {"0", "NULL"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE term_weeks SET sh_var_id = %1 WHERE week_id = 9202")
+                                   .arg(QLatin1String(stored))),
+                  QString());
+        // The page afresh, as the report is chosen.
+        m_form = std::make_unique<TxpLumeraMainForm>();
+        show(46);
+        choose("edtSchoolYear", 9501);
+        m_form->RunChangeHandler(combo("edtSchoolYear"));
+        choose("edtSemester", 9601);
+        m_form->RunChangeHandler(combo("edtSemester"));
+        EXPECT_TRUE(items(combo("Room_cxComboBox")).contains(QStringLiteral("201")))
+            << items(combo("Room_cxComboBox")).join(u',').toStdString();
+    }
+}
+
 TEST_F(PeriodLists, MonthsAndTermsOfTheSchoolYear)
 {
     show(109);
