@@ -1451,24 +1451,30 @@ void TxpApplicantEditForm::SaveData()
     }
     // 10. A row first posted now has nothing stored to delete.
     m_savingNew = IsNewRecord();
+    const bool acceptedBefore = Accepted;
     Accepted = true;
     // 10.-16. The row and its satellites stand or fall together: a failed
     // part leaves the form as the user left it, a new applicant new, and the
     // person to copy remembered for the next save.
-    xp::record_form::SaveInOneTransaction(*this, [this] {
-        TxpEditForm::SaveData();
-        ApplyPassCourses();
-        SaveLanguages();
-        QString batch = BuildAntroSQL();
-        batch += BuildNeedDocsSQL(0);
-        batch += BuildNeedDocsSQL(1);
-        if (!batch.isEmpty())
-            dataModule().ExecuteSQL(batch);
-        SaveProfCompetence();
-        SaveOfficerGrades();
-        if (CopyMID > 0)
-            CopyPersonalRecords(CopyMID);
-    });
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [this] {
+            TxpEditForm::SaveData();
+            ApplyPassCourses();
+            SaveLanguages();
+            QString batch = BuildAntroSQL();
+            batch += BuildNeedDocsSQL(0);
+            batch += BuildNeedDocsSQL(1);
+            if (!batch.isEmpty())
+                dataModule().ExecuteSQL(batch);
+            SaveProfCompetence();
+            SaveOfficerGrades();
+            if (CopyMID > 0)
+                CopyPersonalRecords(CopyMID);
+        });
+    } catch (...) {
+        Accepted = acceptedBefore;
+        throw;
+    }
     CopyMID = 0;
 }
 

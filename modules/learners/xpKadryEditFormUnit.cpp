@@ -1732,6 +1732,7 @@ void TxpKadryEditForm::SaveData()
             learnerField(PeopleTable.get(), "haspatronymic")->SetAsInteger(0);
         }
     }
+    const bool acceptedBefore = Accepted;
     Accepted = true;
     // The person, the file and every list of it stand or fall together: a
     // failed part leaves the form as the user left it, a new person new.
@@ -1762,6 +1763,7 @@ void TxpKadryEditForm::SaveData()
                 SaveEgeGrades();
         });
     } catch (...) {
+        Accepted = acceptedBefore;
         PersonId = personBefore;
         SourcePersonId = sourceBefore;
         EgeChanged = egeBefore;

@@ -483,6 +483,7 @@ TEST_P(ApplicantRefusedPart, NothingIsStoredTheInputStaysAndTheNextSaveStoresAll
     EXPECT_EQ(stored(lastName), before);
     // Open, unsaved, with what was typed in the row and the grid.
     EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_FALSE(f->Accepted);
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Modified);
     EXPECT_EQ(f->IsNewRecord(), c.isNew);

@@ -463,6 +463,7 @@ TEST_P(KadryRefusedPart, NothingIsStoredTheInputStaysAndTheNextSaveStoresAllOnce
     EXPECT_EQ(stored(), before);
     // Open, unsaved, with what was typed in the person and the file.
     EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_FALSE(f->Accepted);
     EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->Modified);
     if (isNew) {
