@@ -397,23 +397,7 @@ class ApplicantRefusedPart : public ApplicantDocuments, public ::testing::WithPa
 {
 protected:
     // The error boxes shown since the last call.
-    QStringList errorBoxes()
-    {
-        QStringList out;
-        for (qsizetype i = m_errorsSeen; i < m_dialogs.calls().size(); ++i)
-            if (m_dialogs.calls().at(i).operation == QLatin1String("ShowErrorReport"))
-                out << m_dialogs.calls().at(i).texts.value(0);
-        m_errorsSeen = m_dialogs.calls().size();
-        return out;
-    }
-    static void typeOver(QWidget *Edit, const QString &Text)
-    {
-        xp::testing::showPageOf(Edit);
-        QTest::mouseClick(Edit, Qt::LeftButton);
-        QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
-        xp::testing::typeText(Edit, Text);
-        QTest::keyClick(Edit, Qt::Key_Tab);
-    }
+    QStringList errorBoxes() { return m_dialogs.textsSince(QStringLiteral("ShowErrorReport"), m_errorsSeen); }
     // The applicants of that surname, their missing documents and their
     // suitability rows.
     QString stored(const QString &LastName)
@@ -454,15 +438,11 @@ TEST_P(ApplicantRefusedPart, NothingIsStoredTheInputStaysAndTheNextSaveStoresAll
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     if (c.isNew) {
         SelectComboByKey(f->cbEducationLevel, 2562);
-        typeOver(f->LastNameEdit, lastName);
-        typeOver(f->FirstNameEdit, QStringLiteral("Пётр"));
-        xp::testing::showPageOf(f->BirthDayEdit);
-        f->BirthDayEdit->setFocus();
-        f->BirthDayEdit->selectAll();
-        QTest::keyClicks(f->BirthDayEdit, QStringLiteral("01032007"));
-        QTest::keyClick(f->BirthDayEdit, Qt::Key_Tab);
+        xp::testing::typeAndLeave(f->LastNameEdit, lastName);
+        xp::testing::typeAndLeave(f->FirstNameEdit, QStringLiteral("Пётр"));
+        xp::testing::typeAndLeave(f->BirthDayEdit, QStringLiteral("01032007"));
     } else {
-        typeOver(f->FirstNameEdit, QStringLiteral("Олег"));
+        xp::testing::typeAndLeave(f->FirstNameEdit, QStringLiteral("Олег"));
     }
     xp::testing::showPageOf(f->AddMainDocButton);
     QTest::mouseClick(f->AddMainDocButton, Qt::LeftButton);

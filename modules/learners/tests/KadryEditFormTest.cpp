@@ -378,23 +378,7 @@ class KadryRefusedPart : public KadryEditForm, public ::testing::WithParamInterf
 {
 protected:
     // The error boxes shown since the last call.
-    QStringList errorBoxes()
-    {
-        QStringList out;
-        for (qsizetype i = m_errorsSeen; i < m_dialogs.calls().size(); ++i)
-            if (m_dialogs.calls().at(i).operation == QLatin1String("ShowErrorReport"))
-                out << m_dialogs.calls().at(i).texts.value(0);
-        m_errorsSeen = m_dialogs.calls().size();
-        return out;
-    }
-    static void typeOver(QWidget *Edit, const QString &Text)
-    {
-        xp::testing::showPageOf(Edit);
-        QTest::mouseClick(Edit, Qt::LeftButton);
-        QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
-        xp::testing::typeText(Edit, Text);
-        QTest::keyClick(Edit, Qt::Key_Tab);
-    }
+    QStringList errorBoxes() { return m_dialogs.textsSince(QStringLiteral("ShowErrorReport"), m_errorsSeen); }
     // What the database holds of the learner, the file and the refused part.
     QString stored()
     {
@@ -434,17 +418,13 @@ TEST_P(KadryRefusedPart, NothingIsStoredTheInputStaysAndTheNextSaveStoresAllOnce
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
     TcxTreeListNode *vacation = nullptr;
     if (isNew) {
-        typeOver(f->LastNameEdit, QStringLiteral("Новиков"));
-        typeOver(f->FirstNameEdit, QStringLiteral("Денис"));
-        typeOver(f->PatronymicEdit, QStringLiteral("Олегович"));
-        xp::testing::showPageOf(f->BirthdayEdit);
-        f->BirthdayEdit->setFocus();
-        f->BirthdayEdit->selectAll();
-        QTest::keyClicks(f->BirthdayEdit, QStringLiteral("03022006"));
-        QTest::keyClick(f->BirthdayEdit, Qt::Key_Tab);
+        xp::testing::typeAndLeave(f->LastNameEdit, QStringLiteral("Новиков"));
+        xp::testing::typeAndLeave(f->FirstNameEdit, QStringLiteral("Денис"));
+        xp::testing::typeAndLeave(f->PatronymicEdit, QStringLiteral("Олегович"));
+        xp::testing::typeAndLeave(f->BirthdayEdit, QStringLiteral("03022006"));
     } else {
-        typeOver(f->LoginEdit, QStringLiteral("kuznetsov_a"));
-        typeOver(f->BirthplaceEdit, QStringLiteral("г. Тула"));
+        xp::testing::typeAndLeave(f->LoginEdit, QStringLiteral("kuznetsov_a"));
+        xp::testing::typeAndLeave(f->BirthplaceEdit, QStringLiteral("г. Тула"));
         QTabBar *tabs = f->PageControl->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(f->PageControl->indexOf(f->VacationPage)).center());
         ASSERT_EQ(f->PageControl->currentWidget(), f->VacationPage);
