@@ -401,8 +401,8 @@ TEST_P(KadryRefusedPart, NothingIsStoredTheInputStaysAndTheNextSaveStoresAllOnce
     q(QStringLiteral("delete from people where mid = 9502"));
     const QString refuse = QStringLiteral("create function kadry_test_refuse() returns trigger language plpgsql as $$ begin "
                                           "raise exception 'часть личного дела отклонена'; end $$; create trigger "
-                                          "kadry_test_refuse before insert or update or delete on %1 for each statement execute function "
-                                          "kadry_test_refuse()")
+                                          "kadry_test_refuse before insert or update or delete on %1 for each statement "
+                                          "execute function kadry_test_refuse()")
                                .arg(QString::fromLatin1(c.table));
     ASSERT_EQ(db().errorOf(refuse), QString());
     auto drop = qScopeGuard([this, &c] {
@@ -462,9 +462,8 @@ TEST_P(KadryRefusedPart, NothingIsStoredTheInputStaysAndTheNextSaveStoresAllOnce
         EXPECT_EQ(f->BirthplaceEdit->text(), QStringLiteral("г. Тула"));
         EXPECT_TRUE(f->VacationFrame1->Modified);
         ASSERT_EQ(f->VacationFrame1->VacationGrid->GetRowsCount(), 1);
-        EXPECT_EQ(f->VacationFrame1->VacationGrid->getItem(0)->getValue(f->VacationFrame1->VacationPlaceColumn->ItemIndex())
-                      .toString(),
-                  QStringLiteral("Сочи"));
+        const int place = f->VacationFrame1->VacationPlaceColumn->ItemIndex();
+        EXPECT_EQ(f->VacationFrame1->VacationGrid->getItem(0)->getValue(place).toString(), QStringLiteral("Сочи"));
     }
 
     drop.dismiss();
