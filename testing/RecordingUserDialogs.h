@@ -47,6 +47,16 @@ public:
     static QVariant cancelled() { return QVariant(); }
 
     const QList<DialogCall> &calls() const { return m_calls; }
+    // The first texts of the calls of Operation from the call Seen on; Seen
+    // then points past the last call.
+    QStringList textsSince(const QString &Operation, qsizetype &Seen) const
+    {
+        QStringList out;
+        for (; Seen < m_calls.size(); ++Seen)
+            if (m_calls.at(Seen).operation == Operation)
+                out << m_calls.at(Seen).texts.value(0);
+        return out;
+    }
     // Runs while each box stands, as a real box's own event loop lets a
     // timer's tick in; a box raised meanwhile is recorded, not run again.
     void setWhileShown(std::function<void(const DialogCall &)> Run) { m_whileShown = std::move(Run); }

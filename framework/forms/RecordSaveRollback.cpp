@@ -110,13 +110,35 @@ void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QV
 
 void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body)
 {
+    SaveInOneTransaction(Form, {}, Body);
+}
+
+void SaveInOneTransaction(TxpEditForm &Form, const QList<TqdmTable *> &AlsoPosted, const std::function<void()> &Body)
+{
     TqdmTable &table = *Form.Table;
-    const auto editing = [&table] { return table.Active() && (table.State() == dsEdit || table.State() == dsInsert); };
+    const auto editing = [](TqdmTable &t) { return t.Active() && (t.State() == dsEdit || t.State() == dsInsert); };
     const bool wasNew = Form.IsNewRecord();
     const qint64 key = wasNew ? 0 : xp::varToInt64(Form.ID);
-    if (editing())
+    if (editing(table))
         table.UpdateRecord();
     const QVariantList values = table.Active() ? FieldValues(table) : QVariantList();
+    // The other rows the save posts, as they stand before it.
+    struct TPosted
+    {
+        TqdmTable *Table;
+        bool New;
+        qint64 Key;
+        QVariantList Values;
+    };
+    QList<TPosted> posted;
+    for (TqdmTable *other : AlsoPosted) {
+        if (!other || other == &table || !editing(*other))
+            continue;
+        other->UpdateRecord();
+        const bool isNew = other->State() == dsInsert;
+        const TField *keyField = other->KeyField.isEmpty() ? nullptr : other->FindField(other->KeyField);
+        posted.append({other, isNew, isNew || !keyField ? 0 : xp::varToInt64(keyField->AsVariant()), FieldValues(*other)});
+    }
     const TSaveScope scope(Form);
     try {
         // Inside a transaction a caller holds, a savepoint of it: a failure
@@ -126,7 +148,10 @@ void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body)
         transaction.Commit();
     } catch (...) {
         // A failure before the post leaves the user's values in the record.
-        if (!editing() && !values.isEmpty())
+        for (const TPosted &p : posted)
+            if (!editing(*p.Table))
+                ReopenAfterFailedSave(&Form, *p.Table, p.Key, p.New, p.Values);
+        if (!editing(table) && !values.isEmpty())
             RestoreAfterFailedSave(Form, wasNew, key, values);
         scope.Rethrow();
     }

@@ -7,6 +7,7 @@
 
 #include "Exception.h"
 
+#include <QList>
 #include <QVariantList>
 
 #include <functional>
@@ -59,5 +60,11 @@ void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QV
 // after the record went out the form is put back as RestoreAfterFailedSave
 // does, and the error goes on.
 void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body);
+// The same for a save that posts, beside the record, rows of other tables
+// (the person a personal file belongs to): when it fails, each of them whose
+// row went out is put back as the record is, a new row appended again, an
+// edited one reopened on its key, with the values it held when the save
+// began. A key the form took from such a row is the form's to forget.
+void SaveInOneTransaction(TxpEditForm &Form, const QList<TqdmTable *> &AlsoPosted, const std::function<void()> &Body);
 
 } // namespace xp::record_form

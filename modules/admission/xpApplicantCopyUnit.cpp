@@ -179,20 +179,6 @@ void TxpApplicantEditForm::CopyFromPersonalFile(int Mid)
     }
 }
 
-void TxpApplicantEditForm::reopenAfterFailedCopy()
-{
-    // The posted row is gone from the form's table; the next save edits the
-    // stored one, and the grid rows now stored carry their keys.
-    m_savingNew = false;
-    TxpEditForm::LoadData();
-    LoadNeedDocs(GridMainDocs, 0);
-    LoadNeedDocs(GridMedDocs, 1);
-    LoadAntro();
-    for (QStringList *list : {AntroChangeList.get(), MainDocsChangeList.get(), MedDocsChangeList.get()})
-        if (list)
-            list->clear();
-}
-
 void TxpApplicantEditForm::CopyPersonalRecords(int Mid)
 {
     dataModule().ExecuteSQL(ApplicantCopyRecordsSQL(int(xp::varToInt64(ID)), Mid));

@@ -22,6 +22,7 @@
 #include "xpFormFields.h"
 #include "xpMessageUnit.h"
 #include "xpPersonNumbers.h"
+#include "RecordSaveRollback.h"
 #include "xpUtilUnit.h"
 
 #include <QBuffer>
@@ -1454,28 +1455,31 @@ void TxpApplicantEditForm::SaveData()
     }
     // 10. A row first posted now has nothing stored to delete.
     m_savingNew = IsNewRecord();
+    const bool acceptedBefore = Accepted;
     Accepted = true;
-    TxpEditForm::SaveData();
-    // 11.-16.
-    ApplyPassCourses();
-    SaveLanguages();
-    QString batch = BuildAntroSQL();
-    batch += BuildNeedDocsSQL(0);
-    batch += BuildNeedDocsSQL(1);
-    if (!batch.isEmpty())
-        dataModule().ExecuteSQL(batch);
-    SaveProfCompetence();
-    SaveOfficerGrades();
-    // The person is remembered until the copy succeeded: the next save tries again.
-    if (CopyMID > 0) {
-        try {
-            CopyPersonalRecords(CopyMID);
-        } catch (...) {
-            reopenAfterFailedCopy();
-            throw;
-        }
-        CopyMID = 0;
+    // 10.-16. The row and its satellites stand or fall together: a failed
+    // part leaves the form as the user left it, a new applicant new, and the
+    // person to copy remembered for the next save.
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [this] {
+            TxpEditForm::SaveData();
+            ApplyPassCourses();
+            SaveLanguages();
+            QString batch = BuildAntroSQL();
+            batch += BuildNeedDocsSQL(0);
+            batch += BuildNeedDocsSQL(1);
+            if (!batch.isEmpty())
+                dataModule().ExecuteSQL(batch);
+            SaveProfCompetence();
+            SaveOfficerGrades();
+            if (CopyMID > 0)
+                CopyPersonalRecords(CopyMID);
+        });
+    } catch (...) {
+        Accepted = acceptedBefore;
+        throw;
     }
+    CopyMID = 0;
 }
 
 // --- programme choice ---------------------------------------------------------

@@ -408,7 +408,6 @@ private:
     void buildRecordPages(QFormLayout *Main, QFormLayout *Enter, QWidget *SuitabilityLeft);
     void installWheelFilters();
     bool recordPagesEventFilter(QObject *Watched, QEvent *Event);
-    void reopenAfterFailedCopy();
     void openLookup(TqdmQuery &Query, const QString &SQL);
     void showGradeAvgFor(const QString &LevelText);
     bool isEditingRow() const;

@@ -40,6 +40,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpPersonNumbers.h"
+#include "RecordSaveRollback.h"
 #include "xpFilesFrameUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
@@ -1722,22 +1723,6 @@ void TxpKadryEditForm::SaveData()
         learnerField(Table, "INILA")->SetAsString(learnerMaskedText(INILA_cxDBMaskEdit));
         learnerField(Table, "INN")->SetAsString(xp::numberEditText(INNMaskEdit));
         learnerField(Table, "ResidenceRegPhone")->SetAsString(learnerMaskedText(ResidenceRegPhoneEdit));
-        if (learnerEditing(PeopleTable.get())) {
-            if (isNew && PatronymicEdit->text().trimmed().isEmpty()) {
-                learnerField(PeopleTable.get(), "patronymic")->SetAsString(QString());
-                learnerField(PeopleTable.get(), "haspatronymic")->SetAsInteger(0);
-            }
-            PeopleTable->Post();
-            // Keep the stored person in view for a repeated save.
-            if (PeopleTable->KeyFilter() != QString::number(PersonId))
-                PeopleTable->SetKeyFilter(QString::number(PersonId));
-        }
-        dm.ExecuteSQL(QStringLiteral("UPDATE people SET Login = NewLogin('u', ") + QString::number(PersonId)
-                      + QStringLiteral(") WHERE mid = ") + QString::number(PersonId)
-                      + QStringLiteral(" AND Login = '<Авто>' "));
-        dm.ExecuteSQL(QStringLiteral("UPDATE people SET login_parent = NewLogin('r', ") + QString::number(PersonId)
-                      + QStringLiteral(") WHERE mid = ") + QString::number(PersonId)
-                      + QStringLiteral(" AND login_parent = '<Авто>' "));
         learnerField(Table, "edu_military")->SetAsVariant(cxEduMilitary->isChecked());
         const auto keyOrNull = [](QComboBox *Combo, TField *Field) {
             if (Combo->currentIndex() < 0)
@@ -1747,54 +1732,98 @@ void TxpKadryEditForm::SaveData()
         };
         keyOrNull(cxEduCountry, learnerField(Table, "edu_country"));
         keyOrNull(cxEduDocKind, learnerField(Table, "edu_doc_kind"));
-        learnerField(Table, "mid")->SetAsInteger(PersonId);
+        if (learnerEditing(PeopleTable.get()) && isNew && PatronymicEdit->text().trimmed().isEmpty()) {
+            learnerField(PeopleTable.get(), "patronymic")->SetAsString(QString());
+            learnerField(PeopleTable.get(), "haspatronymic")->SetAsInteger(0);
+        }
     }
+    const bool acceptedBefore = Accepted;
     Accepted = true;
-    TxpEditForm::SaveData();
+    // The person, the file and every list of it stand or fall together: a
+    // failed part leaves the form as the user left it, a new person new.
+    const qint32 personBefore = PersonId;
+    const qint32 sourceBefore = SourcePersonId;
+    const bool egeBefore = EgeChanged;
+    QList<TqdmTable *> alsoPosted;
+    if (!Table->ReadOnly)
+        alsoPosted << PeopleTable.get();
+    try {
+        xp::record_form::SaveInOneTransaction(*this, alsoPosted, [&] {
+            if (!Table->ReadOnly) {
+                if (learnerEditing(PeopleTable.get()))
+                    PeopleTable->Post();
+                dm.ExecuteSQL(QStringLiteral("UPDATE people SET Login = NewLogin('u', ") + QString::number(PersonId)
+                              + QStringLiteral(") WHERE mid = ") + QString::number(PersonId)
+                              + QStringLiteral(" AND Login = '<Авто>' "));
+                dm.ExecuteSQL(QStringLiteral("UPDATE people SET login_parent = NewLogin('r', ") + QString::number(PersonId)
+                              + QStringLiteral(") WHERE mid = ") + QString::number(PersonId)
+                              + QStringLiteral(" AND login_parent = '<Авто>' "));
+                learnerField(Table, "mid")->SetAsInteger(PersonId);
+            }
+            TxpEditForm::SaveData();
+            if (!Table->ReadOnly)
+                SaveFileParts(isNew);
+            SaveLanguages();
+            if (EgeChanged)
+                SaveEgeGrades();
+        });
+    } catch (...) {
+        Accepted = acceptedBefore;
+        PersonId = personBefore;
+        SourcePersonId = sourceBefore;
+        EgeChanged = egeBefore;
+        throw;
+    }
+    if (Table->ReadOnly)
+        return;
+    // Keep the stored person and file in view for a repeated save.
+    if (PeopleTable->Active() && PeopleTable->KeyFilter() != QString::number(PersonId))
+        PeopleTable->SetKeyFilter(QString::number(PersonId));
     const QString storedKey = QString::number(VarToIntDef(ID, 0));
-    if (!Table->ReadOnly && Table->KeyFilter() != storedKey) {
+    if (Table->KeyFilter() != storedKey) {
         Table->SetKeyFilter(storedKey);
         if (!Table->IsEmpty())
             Table->Edit();
     }
-    if (!Table->ReadOnly) {
-        if (!NullColumns.isEmpty()) {
-            QStringList items;
-            for (const QString &n : NullColumns)
-                items << QStringLiteral("\r\n  \"") + n + QStringLiteral("\" = NULL");
-            dm.ExecuteSQL(QStringLiteral("UPDATE xp_personal_file SET ") + items.join(QStringLiteral(", "))
-                          + QStringLiteral("\r\nWHERE xp_pf_id = ") + storedKey + QStringLiteral("; "));
-        }
-        SyncIdentityDocuments();
-        if (!isNew && bdsGrades2->Active())
-            SaveGrades();
-        if (isNew)
-            dm.ExecuteSQL(QStringLiteral("INSERT into Students (mid) SELECT ") + QString::number(PersonId)
-                          + QStringLiteral(";"));
-        SaveGroupHistorySnapshot();
-        if (VacationFrame1->Modified)
-            VacationFrame1->Save(PersonId);
-        if (EducationFrame1->Modified || SourcePersonId > 0)
-            EducationFrame1->Save(PersonId);
-        CopyGraduationData();
-        if (CareerFrame->Modified)
-            CareerFrame->Save(PersonId);
-        if (MilitaryActionFrame1->Modified)
-            MilitaryActionFrame1->Save(PersonId);
-        if (AwardFrame->Modified || SourcePersonId > 0)
-            AwardFrame->Save(PersonId);
-        if (SourcePersonId > 0) {
-            CareerFrame->Save(PersonId);
-            MilitaryActionFrame1->Save(PersonId);
-            EducationFrame1->Save(PersonId);
-            CopySourcePersonFiles(PersonId);
-            CopySourcePersonRows(PersonId, SourcePersonId);
-            SourcePersonId = 0;
-        }
+}
+
+void TxpKadryEditForm::SaveFileParts(bool IsNew)
+{
+    TxpDataModule &dm = dataModule();
+    const QString storedKey = QString::number(VarToIntDef(ID, 0));
+    if (!NullColumns.isEmpty()) {
+        QStringList items;
+        for (const QString &n : NullColumns)
+            items << QStringLiteral("\r\n  \"") + n + QStringLiteral("\" = NULL");
+        dm.ExecuteSQL(QStringLiteral("UPDATE xp_personal_file SET ") + items.join(QStringLiteral(", "))
+                      + QStringLiteral("\r\nWHERE xp_pf_id = ") + storedKey + QStringLiteral("; "));
     }
-    SaveLanguages();
-    if (EgeChanged)
-        SaveEgeGrades();
+    SyncIdentityDocuments();
+    if (!IsNew && bdsGrades2->Active())
+        SaveGrades();
+    if (IsNew)
+        dm.ExecuteSQL(QStringLiteral("INSERT into Students (mid) SELECT ") + QString::number(PersonId)
+                      + QStringLiteral(";"));
+    SaveGroupHistorySnapshot();
+    if (VacationFrame1->Modified)
+        VacationFrame1->Save(PersonId);
+    if (EducationFrame1->Modified || SourcePersonId > 0)
+        EducationFrame1->Save(PersonId);
+    CopyGraduationData();
+    if (CareerFrame->Modified)
+        CareerFrame->Save(PersonId);
+    if (MilitaryActionFrame1->Modified)
+        MilitaryActionFrame1->Save(PersonId);
+    if (AwardFrame->Modified || SourcePersonId > 0)
+        AwardFrame->Save(PersonId);
+    if (SourcePersonId > 0) {
+        CareerFrame->Save(PersonId);
+        MilitaryActionFrame1->Save(PersonId);
+        EducationFrame1->Save(PersonId);
+        CopySourcePersonFiles(PersonId);
+        CopySourcePersonRows(PersonId, SourcePersonId);
+        SourcePersonId = 0;
+    }
 }
 
 void TxpKadryEditForm::CancelEdit()

@@ -472,6 +472,9 @@ public:
     void cxPersTypeChange();
     virtual void SaveEgeGrades();
     void LoadCurrentGroupInfo();
+    // The file's rows written after its post, in their order (an existing
+    // file's grades, a new one's learner row, the frames, the source's rows).
+    void SaveFileParts(bool IsNew);
     // The save's hooks, in the order SaveData calls them after the post.
     virtual void SyncIdentityDocuments();
     virtual void SaveGrades();

@@ -229,22 +229,28 @@ TEST_F(ApplicantCopy, TheNewRowTakesSameNamedSameTypedValuesAndTheParentsLikeToL
     EXPECT_EQ(copiedRows(key), Expected);
 }
 
-TEST_F(ApplicantCopy, AFailedCopyLeavesTheApplicantAndIsTriedAgainByTheNextSave)
+TEST_F(ApplicantCopy, AFailedCopyStoresNoApplicantAndIsTriedAgainByTheNextSave)
 {
     run(QStringLiteral("ALTER TABLE xp_applicant_family ADD CONSTRAINT family_refused CHECK (firstname <> 'Вера');"));
     auto drop = qScopeGuard(
         [this] { run(QStringLiteral("ALTER TABLE xp_applicant_family DROP CONSTRAINT IF EXISTS family_refused;")); });
+    const QString applicants = QStringLiteral("SELECT count(*) FROM xp_applicant WHERE old_mid = %1").arg(m_mid);
     TxpApplicantEditForm *f = copied(m_mid);
     ASSERT_TRUE(f);
     EXPECT_THROW(f->SaveButtonClick(), std::exception);
-    const int key = int(xp::varToInt64(f->ID));
-    ASSERT_GT(key, 0);
-    EXPECT_EQ(stored(key, QStringLiteral("child_lastname, old_mid")), QStringLiteral("Ершов|") + QString::number(m_mid));
-    EXPECT_EQ(copiedRows(key), QString());
+    // Taken back with the copy: the applicant stays new and unsaved.
+    EXPECT_TRUE(f->IsNewRecord());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(scalar(applicants), QStringLiteral("0"));
+    EXPECT_EQ(text(f, "Child_LastName"), QStringLiteral("Ершов"));
     EXPECT_EQ(f->CopyMID, m_mid);
     drop.dismiss();
     run(QStringLiteral("ALTER TABLE xp_applicant_family DROP CONSTRAINT family_refused;"));
     EXPECT_EQ(save(f), QStringList());
+    const int key = int(xp::varToInt64(f->ID));
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(scalar(applicants), QStringLiteral("1"));
+    EXPECT_EQ(stored(key, QStringLiteral("child_lastname, old_mid")), QStringLiteral("Ершов|") + QString::number(m_mid));
     EXPECT_EQ(copiedRows(key), Expected);
     EXPECT_EQ(f->CopyMID, 0);
 }

@@ -2,10 +2,17 @@
 // the grids give, and the grids loaded, edited and saved against the database.
 #include "ApplicantFixture.h"
 
+#include "ModalDriver.h"
+#include "TabChangeWays.h"
+#include "TypeText.h"
 #include "cxTreeList.h"
+#include "AdvGlowButton.h"
+#include "cxDBControls.h"
+#include "cxeditors.h"
 #include "xpApplicantEditFormUnit.h"
 
 #include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -350,7 +357,7 @@ TEST_F(ApplicantDocuments, TheStateFollowsTheRefusalCauseAndTheArrival)
     EXPECT_EQ(stored(waiting, QStringLiteral("state")), QStringLiteral("2"));
 }
 
-TEST_F(ApplicantDocuments, AFailingStatementUndoesTheWholeBatchButNotTheApplicant)
+TEST_F(ApplicantDocuments, AFailingStatementUndoesTheWholeSaveWithTheApplicant)
 {
     run(QStringLiteral("DELETE FROM xp_applicant_need_docs; DELETE FROM xp_applicant_antro; ALTER TABLE "
                        "xp_applicant_need_docs ADD CONSTRAINT need_docs_refused CHECK (DocName <> 'Отказ');"));
@@ -366,14 +373,125 @@ TEST_F(ApplicantDocuments, AFailingStatementUndoesTheWholeBatchButNotTheApplican
         f->AddDocButtonClick(g);
         g->GetFocusedNode()->setValue(1, g == f->GridMainDocs ? QStringLiteral("Аттестат") : QStringLiteral("Отказ"));
     }
-    // The error reaches the caller; the applicant row was posted before.
+    // The error reaches the caller; the applicant row posted before is taken back.
     EXPECT_THROW(f->SaveButtonClick(), std::exception);
-    EXPECT_EQ(stored(key, QStringLiteral("child_firstname")), QStringLiteral("Олег"));
+    EXPECT_EQ(stored(key, QStringLiteral("child_firstname")), QStringLiteral("Иван"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("Child_FirstName"))->AsString(), QStringLiteral("Олег"));
+    EXPECT_TRUE(f->Modified);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_applicant_antro WHERE idApplicant = %1").arg(key)),
               QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_applicant_need_docs WHERE idApplicant = %1").arg(key)),
               QStringLiteral("0"));
 }
+
+// A part written after the applicant's row refused by the database: nothing
+// of the save stays, the form keeps what was typed (a new applicant stays
+// new), and once the part is accepted the next save stores it all once.
+struct RefusedApplicantPart
+{
+    const char *name;
+    bool isNew;
+};
+
+class ApplicantRefusedPart : public ApplicantDocuments, public ::testing::WithParamInterface<RefusedApplicantPart>
+{
+protected:
+    // The error boxes shown since the last call.
+    QStringList errorBoxes() { return m_dialogs.textsSince(QStringLiteral("ShowErrorReport"), m_errorsSeen); }
+    // The applicants of that surname, their missing documents and their
+    // suitability rows.
+    QString stored(const QString &LastName)
+    {
+        return scalar(QStringLiteral("SELECT concat_ws('|', string_agg(a.child_firstname, ','), (SELECT "
+                                     "string_agg(d.DocName, ',') FROM xp_applicant_need_docs d JOIN xp_applicant x ON "
+                                     "x.xp_key = d.idApplicant WHERE x.child_lastname = '%1'), (SELECT count(*) FROM "
+                                     "xp_applicant_prof_competence p JOIN xp_applicant x ON x.xp_key = p.applicant WHERE "
+                                     "x.child_lastname = '%1')) FROM xp_applicant a WHERE a.child_lastname = '%1'")
+                          .arg(LastName));
+    }
+    qsizetype m_errorsSeen = 0;
+};
+
+TEST_P(ApplicantRefusedPart, NothingIsStoredTheInputStaysAndTheNextSaveStoresAllOnce)
+{
+    const RefusedApplicantPart &c = GetParam();
+    run(QStringLiteral("DELETE FROM xp_applicant_need_docs; DELETE FROM xp_applicant_prof_competence;"));
+    const int key = c.isNew ? 0 : applicant(QStringLiteral("Воронин"), 18);
+    const QString lastName = c.isNew ? QStringLiteral("Новиков") : QStringLiteral("Воронин");
+    // The suitability row, written late in every save, is refused.
+    run(QStringLiteral("CREATE FUNCTION applicant_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE "
+                       "EXCEPTION 'заключение не принято'; END $$; CREATE TRIGGER applicant_test_refuse BEFORE INSERT OR "
+                       "UPDATE ON xp_applicant_prof_competence FOR EACH STATEMENT EXECUTE FUNCTION "
+                       "applicant_test_refuse();"));
+    auto drop = qScopeGuard([this] {
+        run(QStringLiteral("DROP TRIGGER IF EXISTS applicant_test_refuse ON xp_applicant_prof_competence; DROP FUNCTION "
+                           "IF EXISTS applicant_test_refuse();"));
+    });
+    const QString before = stored(lastName);
+    ListOwner list;
+    list.Year = 901;
+    list.Category = ApplicantCategories().at(0);
+    TxpApplicantEditForm *f = record(key, &list);
+    ASSERT_TRUE(f);
+    // Typed as the user types: each editor left for the next one.
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    if (c.isNew) {
+        SelectComboByKey(f->cbEducationLevel, 2562);
+        xp::testing::typeAndLeave(f->LastNameEdit, lastName);
+        xp::testing::typeAndLeave(f->FirstNameEdit, QStringLiteral("Пётр"));
+        xp::testing::typeAndLeave(f->BirthDayEdit, QStringLiteral("01032007"));
+    } else {
+        xp::testing::typeAndLeave(f->FirstNameEdit, QStringLiteral("Олег"));
+    }
+    xp::testing::showPageOf(f->AddMainDocButton);
+    QTest::mouseClick(f->AddMainDocButton, Qt::LeftButton);
+    TcxTreeListNode *doc = f->GridMainDocs->GetFocusedNode();
+    ASSERT_TRUE(doc);
+    // The grid's cells take no typing: the row is filled as the grid holds it.
+    doc->setValue(1, QStringLiteral("Аттестат"));
+    const QString firstName = c.isNew ? QStringLiteral("Пётр") : QStringLiteral("Олег");
+    errorBoxes();
+    {
+        xp::testing::ModalDriver d;
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        EXPECT_EQ(d.seen().size(), 0);
+    }
+    const QStringList errors = errorBoxes();
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("заключение не принято"))) << errors.first().toStdString();
+    EXPECT_EQ(stored(lastName), before);
+    // Open, unsaved, with what was typed in the row and the grid.
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_FALSE(f->Accepted);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->IsNewRecord(), c.isNew);
+    if (!c.isNew)
+        EXPECT_EQ(int(xp::varToInt64(f->ID)), key);
+    EXPECT_EQ(f->LastNameEdit->text(), lastName);
+    EXPECT_EQ(f->FirstNameEdit->text(), firstName);
+    ASSERT_EQ(f->GridMainDocs->GetRowsCount(), 1);
+    EXPECT_EQ(row(f->GridMainDocs, 0), QStringList({QString(), QStringLiteral("Аттестат"), QString()}));
+
+    drop.dismiss();
+    run(QStringLiteral("DROP TRIGGER applicant_test_refuse ON xp_applicant_prof_competence; DROP FUNCTION "
+                       "applicant_test_refuse();"));
+    {
+        xp::testing::ModalDriver d;
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        EXPECT_EQ(d.seen().size(), 0);
+    }
+    EXPECT_EQ(errorBoxes(), QStringList());
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(stored(lastName), firstName + QStringLiteral("|Аттестат|1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, ApplicantRefusedPart,
+                         ::testing::Values(RefusedApplicantPart{"NewApplicant", true},
+                                           RefusedApplicantPart{"StoredApplicant", false}),
+                         [](const auto &Info) { return std::string(Info.param.name); });
 
 TEST_F(ApplicantDocuments, TheMedicalNotesAreABitSet)
 {

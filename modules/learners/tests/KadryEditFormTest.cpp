@@ -4,6 +4,8 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "TabChangeWays.h"
+#include "TreeListCells.h"
+#include "TypeText.h"
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
@@ -34,6 +36,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -337,7 +340,7 @@ TEST_F(KadryEditForm, SavingAnExistingFileStampsTheChangeAndClearsListedDatesOnc
     EXPECT_EQ(q(QStringLiteral("select count(*) from students where mid = 9501")), QStringLiteral("1"));
 }
 
-TEST_F(KadryEditForm, AFailingLaterStepKeepsTheEarlierOnesAndShowsTheError)
+TEST_F(KadryEditForm, AFailingLaterStepStoresNothingAndKeepsTheInput)
 {
     q(QStringLiteral("delete from people where mid = 9502"));
     TxpKadryEditForm *f = open(9601);
@@ -353,10 +356,138 @@ TEST_F(KadryEditForm, AFailingLaterStepKeepsTheEarlierOnesAndShowsTheError)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("no_such_column")));
     }
     EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->Modified);
     EXPECT_EQ(q(QStringLiteral("select count(*) from people where login like 'u%'")), QStringLiteral("0"));
     EXPECT_EQ(q(QStringLiteral("select birthday from xp_personal_file where xp_pf_id = 9601")),
-              QStringLiteral("2005-03-15"));
+              QStringLiteral("2005-03-14"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("Birthday"))->AsDateTime().date(), QDate(2005, 3, 15));
 }
+
+// A part written after the person and the file refused by the database:
+// nothing of the save stays, the form keeps what was typed (a new learner
+// stays new), and once the part is accepted the next save stores it all once.
+struct RefusedPartCase
+{
+    const char *name;
+    qint32 file;
+    // The table whose write is refused.
+    const char *table;
+};
+
+class KadryRefusedPart : public KadryEditForm, public ::testing::WithParamInterface<RefusedPartCase>
+{
+protected:
+    // The error boxes shown since the last call.
+    QStringList errorBoxes() { return m_dialogs.textsSince(QStringLiteral("ShowErrorReport"), m_errorsSeen); }
+    // What the database holds of the learner, the file and the refused part.
+    QString stored()
+    {
+        if (GetParam().file == 0)
+            return q(QStringLiteral("select concat_ws('|', (select count(*) from people where lastname = 'Новиков'), "
+                                    "(select count(*) from xp_personal_file pf join people p on p.mid = pf.mid where "
+                                    "p.lastname = 'Новиков' and pf.birthday = '2006-02-03'), (select count(*) from "
+                                    "students s join people p on p.mid = s.mid where p.lastname = 'Новиков'))"));
+        return q(QStringLiteral("select concat_ws('|', (select login from people where mid = 9501), (select "
+                                "coalesce(birthplace, '-') from xp_personal_file where xp_pf_id = 9601), (select "
+                                "string_agg(place, ',') from xp_personal_file_vacation where mid = 9501))"));
+    }
+    qsizetype m_errorsSeen = 0;
+};
+
+TEST_P(KadryRefusedPart, NothingIsStoredTheInputStaysAndTheNextSaveStoresAllOnce)
+{
+    const RefusedPartCase &c = GetParam();
+    const bool isNew = c.file == 0;
+    q(QStringLiteral("delete from people where mid = 9502"));
+    const QString refuse = QStringLiteral("create function kadry_test_refuse() returns trigger language plpgsql as $$ begin "
+                                          "raise exception 'часть личного дела отклонена'; end $$; create trigger "
+                                          "kadry_test_refuse before insert or update or delete on %1 for each statement "
+                                          "execute function kadry_test_refuse()")
+                               .arg(QString::fromLatin1(c.table));
+    ASSERT_EQ(db().errorOf(refuse), QString());
+    auto drop = qScopeGuard([this, &c] {
+        db().errorOf(QStringLiteral("drop trigger if exists kadry_test_refuse on %1; drop function if exists "
+                                    "kadry_test_refuse()")
+                         .arg(QString::fromLatin1(c.table)));
+    });
+    const QString before = stored();
+    TxpKadryEditForm *f = open(c.file);
+    ASSERT_TRUE(f);
+    // Typed as the user types: each editor left for the next one.
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    TcxTreeListNode *vacation = nullptr;
+    if (isNew) {
+        xp::testing::typeAndLeave(f->LastNameEdit, QStringLiteral("Новиков"));
+        xp::testing::typeAndLeave(f->FirstNameEdit, QStringLiteral("Денис"));
+        xp::testing::typeAndLeave(f->PatronymicEdit, QStringLiteral("Олегович"));
+        xp::testing::typeAndLeave(f->BirthdayEdit, QStringLiteral("03022006"));
+    } else {
+        xp::testing::typeAndLeave(f->LoginEdit, QStringLiteral("kuznetsov_a"));
+        xp::testing::typeAndLeave(f->BirthplaceEdit, QStringLiteral("г. Тула"));
+        QTabBar *tabs = f->PageControl->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(f->PageControl->indexOf(f->VacationPage)).center());
+        ASSERT_EQ(f->PageControl->currentWidget(), f->VacationPage);
+        QTest::mouseClick(f->VacationFrame1->AddRow, Qt::LeftButton);
+        vacation = f->VacationFrame1->VacationGrid->GetFocusedNode();
+        ASSERT_TRUE(vacation);
+        // The list's cells take no typing: the row is filled as the frame's grid holds it.
+        vacation->setValue(f->VacationFrame1->VacationPlaceColumn->ItemIndex(), QStringLiteral("Сочи"));
+    }
+    errorBoxes();
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    const QStringList errors = errorBoxes();
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'|').toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("часть личного дела отклонена"))) << errors.first().toStdString();
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
+    EXPECT_EQ(stored(), before);
+    // Open, unsaved, with what was typed in the person and the file.
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_FALSE(f->Accepted);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    if (isNew) {
+        EXPECT_TRUE(f->IsNewRecord());
+        EXPECT_EQ(f->PersonId, 0);
+        EXPECT_EQ(f->PeopleTable->State(), dsInsert);
+        EXPECT_EQ(f->Table->State(), dsInsert);
+        EXPECT_EQ(f->LastNameEdit->text(), QStringLiteral("Новиков"));
+        EXPECT_EQ(f->FirstNameEdit->text(), QStringLiteral("Денис"));
+        EXPECT_EQ(f->Table->FieldByName(QStringLiteral("Birthday"))->AsDateTime().date(), QDate(2006, 2, 3));
+        EXPECT_EQ(f->Table->FieldByName(QStringLiteral("mid"))->AsInteger(), 0);
+    } else {
+        EXPECT_EQ(VarToIntDef(f->ID, 0), 9601);
+        EXPECT_EQ(f->PersonId, 9501);
+        EXPECT_EQ(f->LoginEdit->text(), QStringLiteral("kuznetsov_a"));
+        EXPECT_EQ(f->BirthplaceEdit->text(), QStringLiteral("г. Тула"));
+        EXPECT_TRUE(f->VacationFrame1->Modified);
+        ASSERT_EQ(f->VacationFrame1->VacationGrid->GetRowsCount(), 1);
+        const int place = f->VacationFrame1->VacationPlaceColumn->ItemIndex();
+        EXPECT_EQ(f->VacationFrame1->VacationGrid->getItem(0)->getValue(place).toString(), QStringLiteral("Сочи"));
+    }
+
+    drop.dismiss();
+    ASSERT_EQ(db().errorOf(QStringLiteral("drop trigger kadry_test_refuse on %1; drop function kadry_test_refuse()")
+                               .arg(QString::fromLatin1(c.table))),
+              QString());
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(errorBoxes(), QStringList());
+    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'|').toStdString();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(stored(), isNew ? QStringLiteral("1|1|1") : QStringLiteral("kuznetsov_a|г. Тула|Сочи"));
+    if (isNew) {
+        const QString mid = q(QStringLiteral("select mid from people where lastname = 'Новиков'"));
+        EXPECT_EQ(q(QStringLiteral("select login from people where mid = ") + mid), QStringLiteral("u") + mid);
+        EXPECT_EQ(q(QStringLiteral("select count(*) from people where login = '<Авто>' or login_parent = '<Авто>'")),
+                  QStringLiteral("0"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, KadryRefusedPart,
+                         ::testing::Values(RefusedPartCase{"NewLearnersOwnRow", 0, "students"},
+                                           RefusedPartCase{"NewLearnersLanguages", 0, "xp_personal_file_lang"},
+                                           RefusedPartCase{"StoredLearnersVacation", 9601, "xp_personal_file_vacation"}),
+                         [](const auto &Info) { return std::string(Info.param.name); });
 
 struct DuplicateCase
 {

@@ -699,14 +699,17 @@ TEST_F(FileSourcePerson, TheSaveRunsItsStepsInOrder)
     f.ParamText = QStringLiteral("students");
     f.ID = 0;
     f.SourcePersonId = 9534;
-    f.Probe = [this, &f](const QString &What) {
+    // Read on the save's own connection: its writes are not yet committed.
+    f.Probe = [&f](const QString &What) {
         const QString mid = QString::number(f.PersonId);
+        QString sql = QStringLiteral("select coalesce(registry_date::text, 'null') from xp_personal_file where mid = ");
         if (What == QLatin1String("students"))
-            return q(QStringLiteral("select count(*) from students where mid = ") + mid);
-        if (What == QLatin1String("frames"))
-            return q(QStringLiteral("select count(*) from xp_teacher_edu_osn where mid = ") + mid);
-        return q(QStringLiteral("select coalesce(registry_date::text, 'null') from xp_personal_file where mid = ")
-                 + mid);
+            sql = QStringLiteral("select count(*)::text from students where mid = ");
+        else if (What == QLatin1String("frames"))
+            sql = QStringLiteral("select count(*)::text from xp_teacher_edu_osn where mid = ");
+        QString value;
+        dataModule().GetStringFromSQL(value, sql + mid);
+        return value;
     };
     ASSERT_TRUE(f.ShowIfUnlocked());
     typeOver(f.RFIDIDEdit, QString());
