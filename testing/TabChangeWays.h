@@ -1,6 +1,5 @@
 #pragma once
 
-#include "TypeText.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -64,17 +63,6 @@ inline void showPageOf(QWidget *Widget)
             QTabBar *bar = tabs->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(page)).center());
         }
-}
-
-// A text typed over what an editor holds, its page brought up first, and
-// the editor left by Tab as the user goes on to the next one.
-inline void typeAndLeave(QWidget *Edit, const QString &Text)
-{
-    showPageOf(Edit);
-    QTest::mouseClick(Edit, Qt::LeftButton);
-    QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
-    typeText(Edit, Text);
-    QTest::keyClick(Edit, Qt::Key_Tab);
 }
 
 } // namespace xp::testing
