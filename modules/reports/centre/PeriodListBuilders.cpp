@@ -232,8 +232,8 @@ void TxpLumeraMainForm::FillRoomsInTimetable()
     FillComboAndSelectFirst(
         ParamCombo("Room_cxComboBox"),
         xp::format(QStringLiteral("SELECT r.rid, r.short_name FROM rooms r WHERE %0:s AND r.rid IN (SELECT unnest(s.rid) FROM "
-                                  "qdm_schedule s JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id JOIN term_weeks t ON t.week_id "
-                                  "= w.week_id AND coalesce(nullif(t.sh_var_id, 0), w.sh_var_id) = s.sh_var_id "
+                                  "qdm_schedule s JOIN term_weeks t ON true JOIN qdm_weeks w ON w.week_id = t.week_id "
+                                  "AND coalesce(nullif(t.sh_var_id, 0), w.sh_var_id) = s.sh_var_id "
                                   "JOIN terms tr ON tr.trmid = t.trmid WHERE (%1:d = 0 OR t.trmid = %1:d) AND tr.year = %2:d) "
                                   "ORDER BY r.short_name"),
                    {owner, ParamKey("edtSemester", 0), ParamKey("edtSchoolYear", 0)}),

@@ -154,24 +154,33 @@ INSERT INTO training_facilites_objects (tfoid, full_title, faculty) VALUES
     EXPECT_EQ(items(combo("Building_cxComboBox")), (QStringList{QStringLiteral("Все"), QStringLiteral("Учебный корпус 1")}));
 }
 
-// Report 46: the rooms of the term's lessons; the term week stored without a
+// Report 46: the rooms of the term's lessons. The term week stored without a
 // variant of its own (NULL) or as the weeks editor stores a year left
-// without one (0) takes the week's, variant 9101.
-TEST_F(PeriodLists, TheRoomsOfTheTermsTimetableFollowTheWeeksOwnVariant)
+// without one (0) takes the week's, variant 9101; one bound to another
+// variant (9102) takes that one's lessons.
+TEST_F(PeriodLists, TheRoomsOfTheTermsTimetableFollowTheTermWeeksVariant)
 {
     const QString failed = db().errorOf(QStringLiteral(R"sql(
-INSERT INTO rooms (rid, name, short_name) VALUES (9651, 'Аудитория 201', '201');
+INSERT INTO rooms (rid, name, short_name) VALUES (9651, 'Аудитория 201', '201'), (9652, 'Аудитория 202', '202');
 UPDATE qdm_schedule SET rid = '{9651}' WHERE sheid = 9401;
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, teacher_mid, rid, pair_type_id, cid) VALUES
+  (9404, 9102, 3, 1, '{9901}', '{9652}', 9311, 9531);
 INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (9202, 9601, NULL, '10 неделя', 10);
 )sql"));
     const xp::testing::SqlOnExit restore{db(), QStringLiteral("DELETE FROM term_weeks WHERE week_id = 9202 AND trmid = 9601; "
+                                                              "DELETE FROM qdm_schedule WHERE sheid = 9404; "
                                                               "UPDATE qdm_schedule SET rid = '{}' WHERE sheid = 9401; "
-                                                              "DELETE FROM rooms WHERE rid = 9651;")};
+                                                              "DELETE FROM rooms WHERE rid IN (9651, 9652);")};
     ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-    for (const char *stored : {"0", "NULL"}) {
-        SCOPED_TRACE(stored);
+    const struct
+    {
+        const char *stored;
+        bool weeks, others;
+    } cases[] = {{"0", true, false}, {"NULL", true, false}, {"9102", false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
         ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE term_weeks SET sh_var_id = %1 WHERE week_id = 9202")
-                                   .arg(QLatin1String(stored))),
+                                   .arg(QLatin1String(c.stored))),
                   QString());
         // The page afresh, as the report is chosen.
         m_form = std::make_unique<TxpLumeraMainForm>();
@@ -180,8 +189,9 @@ INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (9202, 
         m_form->RunChangeHandler(combo("edtSchoolYear"));
         choose("edtSemester", 9601);
         m_form->RunChangeHandler(combo("edtSemester"));
-        EXPECT_TRUE(items(combo("Room_cxComboBox")).contains(QStringLiteral("201")))
-            << items(combo("Room_cxComboBox")).join(u',').toStdString();
+        const QStringList rooms = items(combo("Room_cxComboBox"));
+        EXPECT_EQ(rooms.contains(QStringLiteral("201")), c.weeks) << rooms.join(u',').toStdString();
+        EXPECT_EQ(rooms.contains(QStringLiteral("202")), c.others) << rooms.join(u',').toStdString();
     }
 }
 
