@@ -46,13 +46,15 @@ inline void typeIntoField(QWidget *Field, const QString &Text)
     typeOver(Field, Text);
 }
 
-// A text typed over what an editor holds, its page brought up first and the
-// editor clicked into, then left by Tab as the user goes on to the next one.
+// A text typed over what an editor holds (all of it selected, as a masked
+// editor keeps its mask), its page brought up first and the editor clicked
+// into, then left by Tab as the user goes on to the next one.
 inline void typeAndLeave(QWidget *Edit, const QString &Text)
 {
     showPageOf(Edit);
     QTest::mouseClick(Edit, Qt::LeftButton);
-    typeOver(Edit, Text);
+    QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
+    typeText(Edit, Text);
     QTest::keyClick(Edit, Qt::Key_Tab);
 }
 
