@@ -656,7 +656,7 @@ bool TJournalCertRetakeEditForm::FindWeek(qint32 &WeekId, qint32 &Variant) const
     Variant = 0;
     const QDate day = eDate->Date();
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
-        QStringLiteral("SELECT DISTINCT v.week_id, w.sh_var_id FROM vw_week_group_variant v JOIN qdm_weeks w ON w.week_id = "
+        QStringLiteral("SELECT DISTINCT v.week_id, v.sh_var_id FROM vw_week_group_variant v JOIN qdm_weeks w ON w.week_id = "
                        "v.week_id WHERE v.gid = %0:d AND v.school_year = %1:d AND %2:s BETWEEN w.wstart_date AND w.wend_date"),
         {FGid, GetSchoolYear(day), SqlDateLiteral(day)}));
     int rows = 0;

@@ -291,6 +291,28 @@ TEST_F(JournalCertRetake, ANewSheetWritesItsLessonSheetLearnersAndMembers)
               QStringLiteral("9812=Дополнительный"));
 }
 
+// The lesson goes into the week's timetable of the term: the variant the term
+// week is bound to, not the week's own, when the two differ.
+TEST_F(JournalCertRetake, ANewSheetsLessonTakesTheTermWeeksVariant)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES "
+                                          "(9782, 'Основное', 9701); UPDATE qdm_weeks SET sh_var_id = 9782 WHERE week_id = 9791;")),
+              QString());
+    const xp::testing::SqlOnExit restore{db(), QStringLiteral("UPDATE qdm_weeks SET sh_var_id = 9781 WHERE week_id = 9791; "
+                                                              "DELETE FROM qdm_schedule WHERE sh_var_id = 9782; "
+                                                              "DELETE FROM qdm_schedule_variants WHERE sh_var_id = 9782;")};
+    TJournalCertRetakeEditForm *d = newSheet(1, 9621, QStringLiteral("0,9801,9802"));
+    d->eDate->setDate(QDate(2026, 12, 12));
+    d->eDateExit();
+    ASSERT_TRUE(click(d, 2));
+    EXPECT_EQ(save(d), QStringList());
+    ASSERT_TRUE(d->Saved);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT s.sh_var_id FROM qdm_schedule s JOIN journalcertification jc ON "
+                                    "jc.f_qdm_schedule = s.sheid WHERE jc.jcid = %1")
+                         .arg(d->SheetKey)),
+              QStringLiteral("9781"));
+}
+
 TEST_F(JournalCertRetake, PeriodsStayOneBlockAndBusyPeriodsCannotBeTaken)
 {
     // Wednesday 09.12: period 1 holds lesson 9901 of the group.
