@@ -313,8 +313,10 @@ QString TxpLumeraMainForm::LessonDivisionsQuery() const
     // The teachers of the lessons of the period on disciplines of the chosen blocks; the
     // lesson's day as the timetable view reckons it.
     const QString teachers = xp::format(
-        QStringLiteral("SELECT DISTINCT unnest(s.teacher_mid) AS mid FROM qdm_schedule s JOIN qdm_weeks w ON w.sh_var_id = "
-                       "s.sh_var_id JOIN courses cr ON cr.cid = s.cid JOIN discipline_groups dg ON dg.dis_group_id = "
+        QStringLiteral("SELECT DISTINCT unnest(s.teacher_mid) AS mid FROM qdm_weeks w LEFT JOIN LATERAL (SELECT t.sh_var_id "
+                       "FROM term_weeks t WHERE t.week_id = w.week_id ORDER BY t.trmid LIMIT 1) tw ON true JOIN qdm_schedule s "
+                       "ON s.sh_var_id = coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id) "
+                       "JOIN courses cr ON cr.cid = s.cid JOIN discipline_groups dg ON dg.dis_group_id = "
                        "cr.dis_group_id JOIN discipline_cycles dc ON dc.dis_cycle_id = dg.dis_cycle_id JOIN discipline_blocks "
                        "db ON db.id = dc.block WHERE date_trunc('week', w.wstart_date)::date + s.day_of_week - 1 "
                        "BETWEEN %0:s AND %1:s AND (db.block_type = 0 OR (%2:s AND db.block_type = 1))"),

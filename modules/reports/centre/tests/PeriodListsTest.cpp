@@ -285,6 +285,27 @@ TEST_F(PeriodLists, TeachersOfThePeriodDigitsLastNarrowedByDivisions)
     EXPECT_TRUE(names().isEmpty());
 }
 
+// The divisions come from the lessons the teachers' list counts: weeks whose
+// term weeks are bound to another variant (9102, without lessons) give
+// neither teachers nor divisions.
+TEST_F(PeriodLists, TheDivisionsOfTheLessonsFollowTheTermWeeksVariant)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES "
+                                          "(9201, 9601, 9102, '1 неделя', 1), (9202, 9601, 9102, '10 неделя', 10);")),
+              QString());
+    const xp::testing::SqlOnExit restore{db(), QStringLiteral("DELETE FROM term_weeks WHERE week_id IN (9201, 9202) AND trmid = 9601;")};
+    show(134);
+    period(QDate(2023, 9, 1), QDate(2023, 12, 31));
+    m_form->FillLectorsByPeriod();
+    EXPECT_EQ(m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbLectors"))->count(), 0);
+    m_form->FillLessonDivisions();
+    auto *divisions = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
+    QStringList names;
+    for (int i = 0; i < divisions->count(); ++i)
+        names << divisions->ItemText(i);
+    EXPECT_TRUE(names.isEmpty()) << names.join(u',').toStdString();
+}
+
 TEST_F(PeriodLists, Report134ListsTheDivisionsFlat)
 {
     show(134);
