@@ -117,9 +117,14 @@ protected:
         TPersonnelAssignmentFrame *frame = f->PersonnelAssignmentFrame;
         QTreeWidgetItem *slot = frame->FindNodeById(Slot);
         ASSERT_TRUE(slot) << Slot;
+        // The page laid out as shown, so that the row is where the click goes.
+        QCoreApplication::sendPostedEvents();
         frame->GridPersonnel->scrollToItem(slot);
-        QTest::mouseClick(frame->GridPersonnel->viewport(), Qt::LeftButton, {},
-                          frame->GridPersonnel->visualItemRect(slot).center());
+        QCoreApplication::sendPostedEvents();
+        // The row's part in sight: it may be wider than the view.
+        QWidget *view = frame->GridPersonnel->viewport();
+        QTest::mouseClick(view, Qt::LeftButton, {},
+                          frame->GridPersonnel->visualItemRect(slot).intersected(view->rect()).center());
         ASSERT_TRUE(frame->SelectedRow());
         ASSERT_EQ(frame->SelectedRow()->id, Slot);
     }
