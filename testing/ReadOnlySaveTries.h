@@ -1,12 +1,12 @@
 #pragma once
 
-// What a user who may only read a record form can do to keep its state:
-// "Сохранить" clicked, Return and Ctrl+Return in an editor, and the form
-// closed, a question to save answered "Да".
+// What a user who may only read a record form can do to keep its state (a
+// record form has no save key): "Сохранить" clicked, and the form closed,
+// which asks to save what was changed. A box met fails the case and is
+// dismissed.
 
 #include "ModalDriver.h"
 #include "StatementRecorder.h"
-#include "genmessagesunit.h"
 #include "xpEditFormUnit.h"
 
 #include <QStringList>
@@ -22,18 +22,14 @@ struct SaveTries
     QStringList Boxes;
 };
 
-inline SaveTries trySavingAsItsUser(TxpEditForm &Form, QWidget *Editor)
+inline SaveTries trySavingAsItsUser(TxpEditForm &Form)
 {
     SaveTries tries;
     StatementRecorder sent;
     {
         ModalDriver driver;
         driver.passBusyWindows();
-        driver.press(GetButtonCaptions(mbYes).value(0));
         QTest::mouseClick(Form.SaveButton, Qt::LeftButton);
-        Editor->setFocus();
-        QTest::keyClick(Editor, Qt::Key_Return);
-        QTest::keyClick(Editor, Qt::Key_Return, Qt::ControlModifier);
         Form.close();
         tries.Boxes = metTexts(driver, BoxTitle);
     }

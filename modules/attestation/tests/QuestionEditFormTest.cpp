@@ -487,8 +487,8 @@ TEST_F(QuestionEditForm, RefusedAnswersLeaveTheQuestionAsStored)
 }
 
 // A question opened for a user who may only read it: "Сохранить" is hidden
-// and off, and with a text typed neither its keys nor the close ask or write
-// anything, the question nor its text.
+// and off, and with a text typed neither its button nor the close ask or
+// write anything, the question nor its text.
 TEST_F(QuestionEditForm, AQuestionOnlyShownWritesNothing)
 {
     scalar(QStringLiteral("insert into xp_access_rasdel (name, parent, tablename) values ('Тестовые вопросы', 2, "
@@ -511,7 +511,7 @@ TEST_F(QuestionEditForm, AQuestionOnlyShownWritesNothing)
     EXPECT_FALSE(f.SaveButton->isEnabled());
     f.MDSOurce->setFocus();
     xp::testing::typeText(f.MDSOurce, QStringLiteral("Какой диапазон?"));
-    const xp::testing::SaveTries tries = xp::testing::trySavingAsItsUser(f, f.edtQName);
+    const xp::testing::SaveTries tries = xp::testing::trySavingAsItsUser(f);
     EXPECT_EQ(tries.Boxes, QStringList());
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(tries.Writes, QStringList());

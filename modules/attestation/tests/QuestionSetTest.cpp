@@ -307,8 +307,8 @@ TEST_F(QuestionSet, ARefusedListLeavesTheSetAsStoredAndTheNextSaveStoresBoth)
 }
 
 // A set opened for a user who may only read it: "Сохранить" is hidden and
-// off, and with a question removed from its list neither its keys nor the
-// close ask or write anything, the set nor its question list.
+// off, and with a question removed from its list neither its button nor
+// the close ask or write anything, the set nor its question list.
 TEST_F(QuestionSet, ASetOnlyShownWritesNothing)
 {
     db().scalar(QStringLiteral("insert into xp_access_rasdel (name, parent, tablename) values ('Тестовые вопросы и задания', 2, "
@@ -330,7 +330,7 @@ TEST_F(QuestionSet, ASetOnlyShownWritesNothing)
     showQuestions(f);
     focusRow(f, 1);
     QTest::mouseClick(f.QRemove, Qt::LeftButton);
-    const xp::testing::SaveTries tries = xp::testing::trySavingAsItsUser(f, f.edtName);
+    const xp::testing::SaveTries tries = xp::testing::trySavingAsItsUser(f);
     EXPECT_EQ(tries.Boxes, QStringList());
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(tries.Writes, QStringList());
