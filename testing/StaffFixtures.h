@@ -3,6 +3,12 @@
 // The staff rows the staff-frame tests of the personnel module and of the
 // unit forms share, as the programs' own SQL.
 
+#include "VarUtils.h"
+#include "xpDataModuleUnit.h"
+
+#include <QString>
+#include <QVariant>
+
 namespace xp::testing {
 
 // Two divisions: 9301 with a main row and its part, an orphan part, a vacant
@@ -48,5 +54,31 @@ inline const char *const DeputyWeekAndOrders =
     "SELECT v.id, 'O', v.num, v.d::date, 'Начальника института', 29, st.order_sub_type "
     "FROM (VALUES (9981, '15', '2030-02-20'), (9982, '16', '2030-02-27')) v(id, num, d) "
     "JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = '21';";
+
+// The stored staff of a division as dpid:rate:person, by key.
+inline QString DivisionStaffRows(qint32 Owner)
+{
+    return QStringLiteral("SELECT string_agg(dpid || ':' || coalesce(rate, 0) || ':' || coalesce(mid, 0), ',' ORDER BY "
+                          "dpid) FROM division_personnel WHERE sdid = %1")
+        .arg(Owner);
+}
+
+// A value of the staff frame's work tables, read in the data module's own
+// session; "" for null.
+inline QString workValue(TxpDataModule &Dm, const QString &Sql)
+{
+    QVariant v;
+    Dm.GetValueFromSQL(v, Sql);
+    return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
+}
+
+// dpid:main:person:position:rate of the division staff work table's rows,
+// by key.
+inline QString workRows(TxpDataModule &Dm)
+{
+    return workValue(Dm, QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, "
+                                        "-1), positionid, coalesce(rate, -1)), ',' ORDER BY dpid) FROM "
+                                        "tmp_division_personnel"));
+}
 
 } // namespace xp::testing

@@ -68,25 +68,9 @@ protected:
         EXPECT_TRUE(m_form->LastSaveOK);
         EXPECT_FALSE(m_form->isVisible());
     }
-    QString stored(qint32 Owner)
-    {
-        return scalar(QStringLiteral("SELECT string_agg(dpid || ':' || coalesce(rate, 0) || ':' || coalesce(mid, 0), ',' "
-                                     "ORDER BY dpid) FROM division_personnel WHERE sdid = %1")
-                          .arg(Owner));
-    }
+    QString stored(qint32 Owner) { return scalar(xp::testing::DivisionStaffRows(Owner)); }
     // A value from the form's work tables, "" for null.
-    QString work(const QString &Sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, Sql);
-        return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
-    }
-    // dpid:main:person:position:rate of the work table's rows, by key.
-    QString workRows()
-    {
-        return work(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, -1), "
-                                   "positionid, coalesce(rate, -1)), ',' ORDER BY dpid) FROM tmp_division_personnel"));
-    }
+    QString work(const QString &Sql) { return xp::testing::workValue(dm(), Sql); }
     // A control of the movement form by its name.
     template <class T = QWidget> static T *field(QWidget *Form, const char *Name)
     {

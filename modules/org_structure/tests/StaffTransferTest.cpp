@@ -208,12 +208,12 @@ TEST_F(StaffTransfer, ARowOfANegativeKeyIsNeitherTransferredNorMovedOut)
     frame()->LoadTree();
     ASSERT_TRUE(frame()->FindNodeById(-7));
     ASSERT_FALSE(frame()->RowOf(frame()->FindNodeById(-7))->IsVacant());
-    const QString before = workRows();
+    const QString before = xp::testing::workRows(dm());
     ModalDriver none;
     press(frame()->PersonnelEditButton, -7);
     QTest::mouseClick(frame()->PersonnelEditButton1, Qt::LeftButton);
     EXPECT_TRUE(none.seen().isEmpty());
-    EXPECT_EQ(workRows(), before);
+    EXPECT_EQ(xp::testing::workRows(dm()), before);
     EXPECT_TRUE(frame()->Pending().isEmpty());
 }
 

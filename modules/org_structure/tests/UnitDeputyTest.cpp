@@ -123,12 +123,7 @@ protected:
         EXPECT_EQ(driver.pending(), 0);
     }
     // A value of the form's own session (its work tables).
-    QString work(const QString &Sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, Sql);
-        return v.toString();
-    }
+    QString work(const QString &Sql) { return xp::testing::workValue(dm(), Sql); }
     QString lessons()
     {
         return scalar(QStringLiteral("SELECT string_agg(sheid || '=' || array_to_string(teacher_mid, '/'), ',' ORDER BY "

@@ -72,31 +72,14 @@ protected:
             ids << m_frame->RowOf(m_frame->GridPersonnel->topLevelItem(i))->id;
         return ids;
     }
-    QString stored(qint32 Owner)
-    {
-        return scalar(QStringLiteral("SELECT string_agg(dpid || ':' || coalesce(rate, 0) || ':' || coalesce(mid, 0), ',' "
-                                     "ORDER BY dpid) FROM division_personnel WHERE sdid = %1")
-                          .arg(Owner));
-    }
+    QString stored(qint32 Owner) { return scalar(xp::testing::DivisionStaffRows(Owner)); }
     // A value from the frame's work tables, "" for null.
-    QString work(const QString &Sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, Sql);
-        return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
-    }
+    QString work(const QString &Sql) { return xp::testing::workValue(dm(), Sql); }
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::unique_ptr<TPersonnelAssignmentFrame> m_frame;
 };
 
-// dpid:main:person:position:rate of the work table's rows, by key.
-inline QString workRows(TxpDataModule &Dm)
-{
-    QVariant v;
-    Dm.GetValueFromSQL(v, QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, -1), "
-                                         "positionid, coalesce(rate, -1)), ',' ORDER BY dpid) FROM tmp_division_personnel"));
-    return v.toString();
-}
+using xp::testing::workRows;
 
 } // namespace personnel_staff_frame_test
 
