@@ -117,10 +117,7 @@ protected:
         TPersonnelAssignmentFrame *frame = f->PersonnelAssignmentFrame;
         QTreeWidgetItem *slot = frame->FindNodeById(Slot);
         ASSERT_TRUE(slot) << Slot;
-        // The page laid out as shown, so that the row is where the click goes.
-        QCoreApplication::sendPostedEvents();
         frame->GridPersonnel->scrollToItem(slot);
-        QCoreApplication::sendPostedEvents();
         // The row's part in sight: it may be wider than the view.
         QWidget *view = frame->GridPersonnel->viewport();
         QTest::mouseClick(view, Qt::LeftButton, {},
