@@ -20,14 +20,17 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// An order of 20 February 2030, two dismissal reasons, a vacant full-rate
+// Two orders "15" of 20 February 2030, 9981 of appointment and 9983 of
+// dismissal (the movement form offers each only for its move), a dismissal
+// reason, a vacant full-rate
 // engineer row 9408, a newcomer 9204; the engineer Ершова (9202) teaches on
 // the Tuesdays of two March weeks of one timetable variant.
 const char *const AppointFixture =
     "INSERT INTO c_fire_reason (id, code, shortname) VALUES (9971, '02', 'по собственному желанию');"
     "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type) "
-    "SELECT 9981, 'O', '15', '2030-02-20', 'Начальника института', 29, st.order_sub_type "
-    "FROM order_sub_type st WHERE st.order_type_id = 29 AND st.code = '21';"
+    "SELECT v.id, 'O', '15', '2030-02-20', 'Начальника института', 29, st.order_sub_type "
+    "FROM (VALUES (9981, '21'), (9983, '24')) v(id, code) "
+    "JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = v.code;"
     "INSERT INTO division_personnel (dpid, sdid, positionid, mid, rate, pos_overlay) VALUES (9408, 9301, 9102, NULL, 100, false);"
     "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9204, 'Белов', 'Илья', 'Олегович');"
     "INSERT INTO xp_personal_file (mid, workstatus) VALUES (9204, 'Работает');"
@@ -176,7 +179,7 @@ TEST_F(StaffAppoint, ADismissalFromTheMainPostEndsTheDeputyClearsTheLessonsAndBl
               QStringLiteral("9201"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, dateendstag, post, structpodr, fire_reason, sdid, "
                                     "positionid, idorder, is_overlay) FROM xp_teacher_stag WHERE mid = 9202")),
-              QStringLiteral("Увольнение с должности:№ 15 от 20.02.2030:2030-03-01:Инженер:Отдел кадров:9971:%1:9102:9981:f")
+              QStringLiteral("Увольнение с должности:№ 15 от 20.02.2030:2030-03-01:Инженер:Отдел кадров:9971:%1:9102:9983:f")
                   .arg(9301 | 268435456));
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', \"Position\", workstatus) FROM xp_personal_file WHERE mid = 9202")),
               QStringLiteral("0:Уволен"));

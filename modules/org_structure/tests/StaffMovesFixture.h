@@ -9,6 +9,7 @@
 
 #include "AdvGlowButton.h"
 #include "ModalDriver.h"
+#include "PickerChoice.h"
 #include "StaffFixtures.h"
 #include "VarUtils.h"
 #include "cxRxDateEdit.h"
@@ -81,29 +82,37 @@ protected:
     static TcxComboBox *combo(QWidget *Form, const char *Name) { return field<TcxComboBox>(Form, Name); }
     // A picker field as its picker leaves it: the chosen key in its tag.
     static void pick(QWidget *Form, const char *Name, qint32 Key) { field(Form, Name)->setProperty("Tag", Key); }
-    // The movement form that Button opens on Row, given the order 9981 of
-    // 1 March 2030, filled by Fill and saved by its "Сохранить"; the texts of
-    // the other boxes, each answered from Answers.
+    // The movement form that Button opens on Row, given the order "15" that
+    // its picker offers for the move and the date 1 March 2030, filled by Fill
+    // and saved by its "Сохранить"; the texts of the other boxes, each
+    // answered from Answers.
     QStringList move(TAdvGlowButton *Button, qint32 Row, const std::function<void(QWidget *)> &Fill,
                      const QStringList &Answers = {})
     {
         xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
         driver.then([&](QWidget *f) {
             ASSERT_EQ(f->objectName(), QStringLiteral("xpPersonnelEditForm"));
-            pick(f, "edOrder", 9981);
+            QTest::mouseClick(field<TqdmButtonEdit>(f, "edOrder")->Button(), Qt::LeftButton);
             field<TcxRxDateEdit>(f, "edOrderDate")->setDate(QDate(2030, 3, 1));
             Fill(f);
             auto *save = field<TAdvGlowButton>(f, "SaveButton");
             ASSERT_TRUE(save->isVisible() && save->isEnabled());
             QTest::mouseClick(save, Qt::LeftButton);
         });
+        driver.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("15")); });
+        // The movement form active again, still in its first action.
+        driver.leaveOpen();
         for (const QString &a : Answers)
             driver.press(a);
         press(Button, Row);
         EXPECT_EQ(driver.pending(), 0);
         QStringList texts;
+        // The boxes: not the form, its picker or the busy window of the list.
+        const QStringList others{QStringLiteral("TxpPersonnelEditForm"), QStringLiteral("TxpLookupForm"),
+                                 QStringLiteral("TxpFindIndicatorForm")};
         for (const auto &seen : driver.seen())
-            if (seen.className != QLatin1String("TxpPersonnelEditForm"))
+            if (!others.contains(seen.className))
                 texts << seen.text;
         return texts;
     }

@@ -21,14 +21,17 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// An order of 20 February 2030; a vacant full-rate engineer row 9408 here and
+// Two orders "15" of 20 February 2030, 9981 of transfer and 9985 of transfer
+// to a new place of service (the movement form offers each only for its
+// move); a vacant full-rate engineer row 9408 here and
 // a vacant technician row 9409 in the other division; a faculty whose vacant
 // engineer row keeps person 0, a cathedra whose vacant technician row has a
 // null person; an outside organisation whose name holds quotes.
 const char *const TransferFixture =
     "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type) "
-    "SELECT 9981, 'O', '15', '2030-02-20', 'Начальника института', 29, st.order_sub_type "
-    "FROM order_sub_type st WHERE st.order_type_id = 29 AND st.code = '22';"
+    "SELECT v.id, 'O', '15', '2030-02-20', 'Начальника института', 29, st.order_sub_type "
+    "FROM (VALUES (9981, '22'), (9985, '25')) v(id, code) "
+    "JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = v.code;"
     "INSERT INTO division_personnel (dpid, sdid, positionid, mid, rate, pos_overlay) VALUES "
     "(9408, 9301, 9102, NULL, 100, false), (9409, 9302, 9103, NULL, 100, false);"
     "INSERT INTO faculty (idfaculty, faculty) VALUES (9311, 'Факультет связи');"
@@ -303,7 +306,7 @@ TEST_F(StaffTransfer, ATransferOutBlocksTheLoginOnlyOfAPersonWhoHeldThisOneStore
         EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, dateendstag, post, structpodr, "
                                         "coalesce(sdid, -1), idorder, is_overlay) FROM xp_teacher_stag WHERE mid = %1")
                              .arg(c.Person)),
-                  QStringLiteral("Перевод к новому месту службы:№ 15 от 20.02.2030:2030-03-01:%1:ООО \"Вектор\" д'Арк:-1:9981:%2")
+                  QStringLiteral("Перевод к новому месту службы:№ 15 от 20.02.2030:2030-03-01:%1:ООО \"Вектор\" д'Арк:-1:9985:%2")
                       .arg(QStringLiteral("Инженер"), QLatin1String(c.Overlay)));
         EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', \"Position\", workstatus) FROM xp_personal_file WHERE mid = %1")
                              .arg(c.Person)),
