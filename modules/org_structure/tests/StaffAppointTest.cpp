@@ -164,12 +164,8 @@ TEST_F(StaffAppoint, ADismissalFromTheMainPostEndsTheDeputyClearsTheLessonsAndBl
                                    [](QWidget *f) { combo(f, "edReason")->setCurrentIndex(0); },
                                    {QStringLiteral("Да"), QStringLiteral("Ок")});
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
-                texts[1].endsWith(QStringLiteral("\" будет прекращено той же датой")))
-        << texts[1].toStdString();
     // The deputy ends on the dismissal date; the row is vacant, its part left as it was.
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
-              QStringLiteral("9203:2030-03-01"));
+    expectHoldersDeputyEnded(texts[1]);
     EXPECT_EQ(frame()->RowOf(frame()->FindNodeById(9402))->mid, 0);
     // The lessons are the person's until the save.
     EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
@@ -200,11 +196,7 @@ TEST_F(StaffAppoint, ADismissalOfAPartsHolderWithADeputyEndsTheDeputyBeforeThePa
     const QStringList texts = move(frame()->PersonnelDeleteButton, 9403,
                                    [](QWidget *f) { combo(f, "edReason")->setCurrentIndex(0); },
                                    {QStringLiteral("Ок")});
-    ASSERT_NO_FATAL_FAILURE(expectDeputyEndWarned(texts));
-    // The deputy ended on the part while it was still there.
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9403")),
-              QStringLiteral("9201:2030-03-01"));
-    EXPECT_EQ(frame()->FindNodeById(9403), nullptr);
+    expectPartsDeputyEnded(texts);
     saveDivision();
     expectPartMergedAndDeputyHistoryEnded();
 }

@@ -135,6 +135,25 @@ protected:
         ASSERT_EQ(Texts.size(), 1);
         EXPECT_TRUE(Texts[0].startsWith(QStringLiteral("Замещение \"Морозов А.П. ВРИО с 10.01.2020"))) << Texts[0].toStdString();
     }
+    // The same warning, the deputy ended on the part while it was still
+    // there, and the part gone from the tree.
+    void expectPartsDeputyEnded(const QStringList &Texts)
+    {
+        ASSERT_NO_FATAL_FAILURE(expectDeputyEndWarned(Texts));
+        EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9403")),
+                  QStringLiteral("9201:2030-03-01"));
+        EXPECT_EQ(frame()->FindNodeById(9403), nullptr);
+    }
+    // The holder Ершова's deputy Титов (ВРИО from 10.01.2020) told to end on
+    // the move's date, and ended so in the work table.
+    void expectHoldersDeputyEnded(const QString &Text)
+    {
+        EXPECT_TRUE(Text.startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
+                    Text.endsWith(QStringLiteral("\" будет прекращено той же датой")))
+            << Text.toStdString();
+        EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
+                  QStringLiteral("9203:2030-03-01"));
+    }
     // Saved: the part left went into the vacant one, and the deputy's history
     // ended on the move's date.
     void expectPartMergedAndDeputyHistoryEnded()

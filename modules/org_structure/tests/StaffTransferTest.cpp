@@ -91,11 +91,7 @@ TEST_F(StaffTransfer, InsideTheUnitTheTargetIsSplitTheRowLeftIsVacantAndTheDeput
                                    },
                                    {QStringLiteral("Ок")});
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
-                texts[0].endsWith(QStringLiteral("\" будет прекращено той же датой")))
-        << texts[0].toStdString();
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
-              QStringLiteral("9203:2030-03-01"));
+    expectHoldersDeputyEnded(texts[0]);
     EXPECT_EQ(work(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, -1), rate, "
                                   "pos_overlay, coalesce(pos_overlay_type, -1), coalesce(date::text, '-')), ',' ORDER BY dpid) "
                                   "FROM tmp_division_personnel WHERE dpid IN (9402, 9408) OR main_dpid = 9408")),
@@ -228,11 +224,7 @@ TEST_F(StaffTransfer, ATransferOutEndsTheHoldersDeputyOnTheTransferDate)
     ASSERT_TRUE(openDivision());
     const QStringList texts = move(frame()->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Ок")});
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
-                texts[0].endsWith(QStringLiteral("\" будет прекращено той же датой")))
-        << texts[0].toStdString();
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
-              QStringLiteral("9203:2030-03-01"));
+    expectHoldersDeputyEnded(texts[0]);
     const QString others = storedRowsBut({9402});
     saveDivision();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM division_personnel "
@@ -270,11 +262,7 @@ TEST_F(StaffTransfer, ATransferInsideOfAPartsHolderWithADeputyEndsTheDeputyBefor
     ASSERT_NO_FATAL_FAILURE(givePartADeputy());
     const QStringList texts =
         move(frame()->PersonnelEditButton, 9403, to(0, 9301, 9408, "0,5"), {QStringLiteral("Ок")});
-    ASSERT_NO_FATAL_FAILURE(expectDeputyEndWarned(texts));
-    // The deputy ended on the part while it was still there.
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9403")),
-              QStringLiteral("9201:2030-03-01"));
-    EXPECT_EQ(frame()->FindNodeById(9403), nullptr);
+    expectPartsDeputyEnded(texts);
     saveDivision();
     expectPartMergedAndDeputyHistoryEnded();
 }
