@@ -57,10 +57,8 @@ protected:
 
 TEST_F(StaffAppoint, AnAppointmentSplitsTheRateAndIsStoredWithItsHistoryAtSaving)
 {
-    move(frame()->PersonnelAddButton, 9408, [](QWidget *f) {
-        pick(f, "edPerson", 9204);
-        combo(f, "cxRate")->setCurrentText(QStringLiteral("0,5"));
-    });
+    move(frame()->PersonnelAddButton, 9408,
+         [](QWidget *f) { combo(f, "cxRate")->setCurrentText(QStringLiteral("0,5")); }, {}, 9204);
     EXPECT_EQ(work(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, -1), rate, "
                                   "pos_overlay, coalesce(date::text, '-'), coalesce(orderid, -1)), ',' ORDER BY dpid) "
                                   "FROM tmp_division_personnel WHERE positionid = 9102 AND dpid > 9403")),
@@ -81,11 +79,12 @@ TEST_F(StaffAppoint, AnAppointmentSplitsTheRateAndIsStoredWithItsHistoryAtSaving
 
 TEST_F(StaffAppoint, ACombinedAppointmentLeavesThePersonalFileAndAnOccupiedRowIsNotOffered)
 {
-    move(frame()->PersonnelAddButton, 9408, [](QWidget *f) {
-        pick(f, "edPerson", 9202);
-        combo(f, "cxOverlay")->setCurrentIndex(1);
-        combo(f, "cxOverlayType")->setCurrentIndex(1);
-    });
+    move(frame()->PersonnelAddButton, 9408,
+         [](QWidget *f) {
+             combo(f, "cxOverlay")->setCurrentIndex(1);
+             combo(f, "cxOverlayType")->setCurrentIndex(1);
+         },
+         {}, 9202);
     EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', mid, rate, pos_overlay, pos_overlay_type) FROM tmp_division_personnel "
                                   "WHERE dpid = 9408")),
               QStringLiteral("9202:100:t:1"));

@@ -84,10 +84,11 @@ protected:
     static void pick(QWidget *Form, const char *Name, qint32 Key) { field(Form, Name)->setProperty("Tag", Key); }
     // The movement form that Button opens on Row, given the order "15" that
     // its picker offers for the move and the date 1 March 2030, filled by Fill
-    // and saved by its "Сохранить"; the texts of the other boxes, each
-    // answered from Answers.
+    // (and, for an appointment, Person chosen in its picker, its summary
+    // confirmed) and saved by its "Сохранить"; the texts of the other boxes,
+    // each answered from Answers.
     QStringList move(TAdvGlowButton *Button, qint32 Row, const std::function<void(QWidget *)> &Fill,
-                     const QStringList &Answers = {})
+                     const QStringList &Answers = {}, qint32 Person = 0)
     {
         xp::testing::ModalDriver driver;
         driver.passBusyWindows();
@@ -96,6 +97,8 @@ protected:
             QTest::mouseClick(field<TqdmButtonEdit>(f, "edOrder")->Button(), Qt::LeftButton);
             field<TcxRxDateEdit>(f, "edOrderDate")->setDate(QDate(2030, 3, 1));
             Fill(f);
+            if (Person != 0)
+                QTest::mouseClick(field<TqdmButtonEdit>(f, "edPerson")->Button(), Qt::LeftButton);
             auto *save = field<TAdvGlowButton>(f, "SaveButton");
             ASSERT_TRUE(save->isVisible() && save->isEnabled());
             QTest::mouseClick(save, Qt::LeftButton);
@@ -103,6 +106,13 @@ protected:
         driver.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("15")); });
         // The movement form active again, still in its first action.
         driver.leaveOpen();
+        if (Person != 0) {
+            const QString name = scalar(QStringLiteral("SELECT xp_f_get_mid_fio(%1, 0)").arg(Person));
+            driver.then([name](QWidget *w) { xp::testing::chooseInPicker(w, name); });
+            driver.leaveOpen();
+            driver.press(QStringLiteral("Ок"));
+            driver.leaveOpen();
+        }
         for (const QString &a : Answers)
             driver.press(a);
         press(Button, Row);
