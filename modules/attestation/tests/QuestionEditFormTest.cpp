@@ -11,10 +11,11 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 #include "QuestionEditFormUnit.h"
+#include "ReadOnlySaveTries.h"
 #include "SqlText.h"
-#include "StatementRecorder.h"
 #include "Clock.h"
 #include "Streams.h"
+#include "TypeText.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -485,8 +486,9 @@ TEST_F(QuestionEditForm, RefusedAnswersLeaveTheQuestionAsStored)
     EXPECT_EQ(scalar(answer), QStringLiteral("ДКМВ"));
 }
 
-// A question opened as its list opens it for a user who may only read it:
-// its save step writes nothing, neither the question nor its text.
+// A question opened for a user who may only read it: "Сохранить" is hidden
+// and off, and with a text typed neither its button nor the close ask or
+// write anything, the question nor its text.
 TEST_F(QuestionEditForm, AQuestionOnlyShownWritesNothing)
 {
     scalar(QStringLiteral("insert into xp_access_rasdel (name, parent, tablename) values ('Тестовые вопросы', 2, "
@@ -502,15 +504,17 @@ TEST_F(QuestionEditForm, AQuestionOnlyShownWritesNothing)
     const QString text = QStringLiteral("select question_text from enroll_questions where id=8761");
     const QString before = scalar(text);
     TQuestionEditForm &f = open(8761);
+    // Its close asks as it asks its user.
+    f.CloseWithoutQuestion = false;
     ASSERT_TRUE(f.ReadOnly);
     EXPECT_FALSE(f.SaveButton->isVisible());
-    QStringList written;
-    {
-        xp::testing::StatementRecorder sent;
-        f.SaveButtonClick();
-        written = sent.writes();
-    }
-    EXPECT_EQ(written, QStringList());
+    EXPECT_FALSE(f.SaveButton->isEnabled());
+    f.MDSOurce->setFocus();
+    xp::testing::typeText(f.MDSOurce, QStringLiteral("Какой диапазон?"));
+    const xp::testing::SaveTries tries = xp::testing::trySavingAsItsUser(f);
+    EXPECT_EQ(tries.Boxes, QStringList());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(tries.Writes, QStringList());
     EXPECT_EQ(scalar(text), before);
 }
 

@@ -8,13 +8,13 @@
 #include "ModuleContract.h"
 #include "PgTestDatabase.h"
 #include "PickerChoice.h"
-#include "StatementRecorder.h"
 #include "TypeText.h"
 #include "ModuleTest.h"
 #include "QSetCloneDialogUnit.h"
 #include "QStringPrintTo.h"
 #include "QuestionSetEditFormUnit.h"
 #include "QuestionSetTableEvents.h"
+#include "ReadOnlySaveTries.h"
 #include "AdvGlowButton.h"
 #include "DataSource.h"
 #include "Field.h"
@@ -306,8 +306,9 @@ TEST_F(QuestionSet, ARefusedListLeavesTheSetAsStoredAndTheNextSaveStoresBoth)
                                "4); update questionset set name='Тест по антеннам' where id=8951; select 1"));
 }
 
-// A set opened as its list opens it for a user who may only read it: its
-// save step writes nothing, neither the set nor its question list.
+// A set opened for a user who may only read it: "Сохранить" is hidden and
+// off, and with a question removed from its list neither its button nor
+// the close ask or write anything, the set nor its question list.
 TEST_F(QuestionSet, ASetOnlyShownWritesNothing)
 {
     db().scalar(QStringLiteral("insert into xp_access_rasdel (name, parent, tablename) values ('Тестовые вопросы и задания', 2, "
@@ -321,15 +322,18 @@ TEST_F(QuestionSet, ASetOnlyShownWritesNothing)
         db().scalar(QStringLiteral("delete from xp_access_rasdel where tablename = 'questionset'; select 1"));
     });
     TQuestionSetEditForm &f = open(8951);
+    // Its close asks as it asks its user.
+    f.CloseWithoutQuestion = false;
     ASSERT_TRUE(f.ReadOnly);
     EXPECT_FALSE(f.SaveButton->isVisible());
-    QStringList written;
-    {
-        xp::testing::StatementRecorder sent;
-        f.SaveButtonClick();
-        written = sent.writes();
-    }
-    EXPECT_EQ(written, QStringList());
+    EXPECT_FALSE(f.SaveButton->isEnabled());
+    showQuestions(f);
+    focusRow(f, 1);
+    QTest::mouseClick(f.QRemove, Qt::LeftButton);
+    const xp::testing::SaveTries tries = xp::testing::trySavingAsItsUser(f);
+    EXPECT_EQ(tries.Boxes, QStringList());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(tries.Writes, QStringList());
     EXPECT_EQ(content(8951), QStringLiteral("8941:1,8942:2,8943:3,8945:4"));
     EXPECT_EQ(scalar(QStringLiteral("select name from questionset where id=8951")), QStringLiteral("Тест по антеннам"));
 }

@@ -108,18 +108,28 @@ protected:
     {
         return f->PageControl->isTabVisible(f->PageControl->indexOf(page));
     }
-    // The unit's staff slot Slot copied on the page "Штат" by its button.
-    static void copyStaffSlot(TxpOrgUnitEditForm *f, qint32 Slot)
+    // The unit's staff slot Slot clicked on the page "Штат", its tab clicked first.
+    static void clickStaffSlot(TxpOrgUnitEditForm *f, qint32 Slot)
     {
         QTabBar *bar = f->PageControl->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(f->tsStaff)).center());
         ASSERT_EQ(f->PageControl->currentWidget(), f->tsStaff);
         TPersonnelAssignmentFrame *frame = f->PersonnelAssignmentFrame;
         QTreeWidgetItem *slot = frame->FindNodeById(Slot);
-        ASSERT_TRUE(slot);
+        ASSERT_TRUE(slot) << Slot;
         frame->GridPersonnel->scrollToItem(slot);
-        QTest::mouseClick(frame->GridPersonnel->viewport(), Qt::LeftButton, {},
-                          frame->GridPersonnel->visualItemRect(slot).center());
+        // The row's part in sight: it may be wider than the view.
+        QWidget *view = frame->GridPersonnel->viewport();
+        QTest::mouseClick(view, Qt::LeftButton, {},
+                          frame->GridPersonnel->visualItemRect(slot).intersected(view->rect()).center());
+        ASSERT_TRUE(frame->SelectedRow());
+        ASSERT_EQ(frame->SelectedRow()->id, Slot);
+    }
+    // The unit's staff slot Slot copied on the page "Штат" by its button.
+    static void copyStaffSlot(TxpOrgUnitEditForm *f, qint32 Slot)
+    {
+        ASSERT_NO_FATAL_FAILURE(clickStaffSlot(f, Slot));
+        TPersonnelAssignmentFrame *frame = f->PersonnelAssignmentFrame;
         const qsizetype before = frame->Pending().size();
         QTest::mouseClick(frame->CloneButton, Qt::LeftButton);
         ASSERT_EQ(frame->Pending().size(), before + 1);

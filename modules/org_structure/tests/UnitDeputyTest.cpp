@@ -12,6 +12,7 @@
 #include "cxRxDateEdit.h"
 #include "personnel/PersonnelAssignmentFrameUnit.h"
 #include "PickerChoice.h"
+#include "StaffFixtures.h"
 #include "qdmButtonEdit.h"
 
 #include <QDate>
@@ -22,9 +23,8 @@ namespace {
 using xp::testing::ModalDriver;
 
 // One unit of each kind with the same staff: a head (…1), the holder Ершова
-// (…2) and a part of her slot held by Титов (…3). A week of March 2030
-// (Monday the 4th) in which Ершова teaches on Monday, Tuesday, Wednesday and
-// Friday; two orders of substitution of the personnel orders (sub-kind '21').
+// (…2) and a part of her slot held by Титов (…3); the deputies' shared week
+// and orders beside it.
 const char *const DeputyFixture =
     "INSERT INTO positions (pid, name, civil_or_military) VALUES (9101, 'Начальник', 1), (9102, 'Инженер', 0);"
     "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9201, 'Морозов', 'Андрей', 'Петрович'), "
@@ -51,21 +51,7 @@ const char *const DeputyFixture =
     "code) VALUES (9421, NULL, 9601, 9101, 9201, '2024-09-01', 100, false, NULL, '010'), "
     "(9422, NULL, 9601, 9102, 9202, '2023-02-15', 100, false, NULL, '030'), "
     "(9423, 9422, 9601, 9102, 9203, NULL, 50, true, 0, NULL);"
-    "INSERT INTO c_fire_reason (id, code, shortname) VALUES (9971, '02', 'по собственному желанию');"
-    "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) "
-    "VALUES (9901, 'Неделя 10', '2030-03-04', '2030-03-10', 9901);"
-    "INSERT INTO groupname (gid, name) VALUES (9961, 'СВ-21');"
-    "INSERT INTO courses (cid, title) VALUES (9971, 'Тактика'), (9972, 'Связь');"
-    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, extra_periods, gid, cid, teacher_mid) VALUES "
-    "(9951, 9901, 1, 1, '{}', 9961, 9971, ARRAY[9202]), "
-    "(9952, 9901, 2, 1, '{}', 9961, 9971, ARRAY[9202]), "
-    "(9953, 9901, 3, 2, ARRAY[3], 9961, 9971, ARRAY[9202]), "
-    "(9954, 9901, 5, 1, '{}', 9961, 9971, ARRAY[9202]), "
-    "(9955, 9901, 3, 3, '{}', 9961, 9972, ARRAY[9201]);"
-    "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type) "
-    "SELECT v.id, 'O', v.num, v.d::date, 'Начальника института', 29, st.order_sub_type "
-    "FROM (VALUES (9981, '15', '2030-02-20'), (9982, '16', '2030-02-27')) v(id, num, d) "
-    "JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = '21';";
+    "INSERT INTO c_fire_reason (id, code, shortname) VALUES (9971, '02', 'по собственному желанию');";
 
 // The unit forms, as the lists open them, with their staff tables.
 struct TOwner
@@ -89,25 +75,11 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        prepare(QString::fromUtf8(DeputyFixture));
+        prepare(QString::fromUtf8(DeputyFixture) + QString::fromUtf8(xp::testing::DeputyWeekAndOrders));
     }
     TxpOrgUnitEditForm *open(const TOwner &O)
     {
         return OrgFormTest::open<TxpOrgUnitEditForm>(QString::fromUtf8(O.Table), QString::fromUtf8(O.Key), O.Id);
-    }
-    // The holder's slot selected on the page "Штат".
-    static void selectSlot(TxpOrgUnitEditForm *f, qint32 Slot)
-    {
-        QTabBar *bar = f->PageControl->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(f->tsStaff)).center());
-        TPersonnelAssignmentFrame *frame = f->PersonnelAssignmentFrame;
-        QTreeWidgetItem *node = frame->FindNodeById(Slot);
-        ASSERT_TRUE(node);
-        frame->GridPersonnel->scrollToItem(node);
-        QTest::mouseClick(frame->GridPersonnel->viewport(), Qt::LeftButton, {},
-                          frame->GridPersonnel->visualItemRect(node).center());
-        ASSERT_TRUE(frame->SelectedRow());
-        ASSERT_EQ(frame->SelectedRow()->id, Slot);
     }
     QString deputy(const TOwner &O)
     {
@@ -151,12 +123,7 @@ protected:
         EXPECT_EQ(driver.pending(), 0);
     }
     // A value of the form's own session (its work tables).
-    QString work(const QString &Sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, Sql);
-        return v.toString();
-    }
+    QString work(const QString &Sql) { return xp::testing::workValue(dm(), Sql); }
     QString lessons()
     {
         return scalar(QStringLiteral("SELECT string_agg(sheid || '=' || array_to_string(teacher_mid, '/'), ',' ORDER BY "
@@ -170,7 +137,7 @@ TEST_F(UnitDeputy, ADeputyAssignedOnTheStaffPageIsStoredWithTheUnitByItsSave)
         SCOPED_TRACE(o.Name);
         TxpOrgUnitEditForm *f = open(o);
         ASSERT_TRUE(f);
-        selectSlot(f, o.Holder);
+        ASSERT_NO_FATAL_FAILURE(clickStaffSlot(f, o.Holder));
         assign(f, QStringLiteral("15"), QStringLiteral("Нет"));
         // Twice before saving: one override with the second values, and
         // Ершова's lessons of the period go to him.
@@ -225,7 +192,7 @@ TEST_F(UnitDeputy, UndoingADeputyNeedsNoOtherChangesThenSavesTheUnitAndForgetsTh
         // Beside another change of the staff the undo is refused and
         // nothing is saved.
         copyStaffSlot(f, o.Holder - 1);
-        selectSlot(f, o.Holder);
+        ASSERT_NO_FATAL_FAILURE(clickStaffSlot(f, o.Holder));
         {
             ModalDriver driver;
             driver.press(QStringLiteral("Ок"));
@@ -240,7 +207,7 @@ TEST_F(UnitDeputy, UndoingADeputyNeedsNoOtherChangesThenSavesTheUnitAndForgetsTh
         dropForms();
         f = open(o);
         ASSERT_TRUE(f);
-        selectSlot(f, o.Holder);
+        ASSERT_NO_FATAL_FAILURE(clickStaffSlot(f, o.Holder));
         QStringList seen;
         {
             ModalDriver driver;
@@ -279,7 +246,7 @@ TEST_F(UnitDeputy, AFutureDeputyPrefillsTheDialogAndItsHistoryRowIsReplacedEvenW
                 .arg(head));
         TxpOrgUnitEditForm *f = open(o);
         ASSERT_TRUE(f);
-        selectSlot(f, o.Holder);
+        ASSERT_NO_FATAL_FAILURE(clickStaffSlot(f, o.Holder));
         {
             ModalDriver driver;
             driver.passBusyWindows();
@@ -324,7 +291,7 @@ TEST_F(UnitDeputy, EndingWithADateWritesOnlyTheEndDateWithoutTheDialog)
                 .arg(o.Holder));
         TxpOrgUnitEditForm *f = open(o);
         ASSERT_TRUE(f);
-        selectSlot(f, o.Holder);
+        ASSERT_NO_FATAL_FAILURE(clickStaffSlot(f, o.Holder));
         QStringList seen;
         {
             ModalDriver driver;

@@ -3,6 +3,7 @@
 // by the unit forms is in the unit forms' tests).
 
 #include "StaffFrameFixture.h"
+#include "StaffFixtures.h"
 
 #include "AdvGlowButton.h"
 #include "ModalDriver.h"
@@ -34,33 +35,13 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// A week of March 2030 (Monday the 4th): the holder Ершова (9202) teaches on
-// Monday, Tuesday, Wednesday (periods 2 and 3) and Friday; Морозов (9201)
-// teaches Wednesday's period 3. An order of substitution of the personnel
-// orders (sub-kind '21').
-const char *const DeputyFixture =
-    "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) "
-    "VALUES (9901, 'Неделя 10', '2030-03-04', '2030-03-10', 9901);"
-    "INSERT INTO groupname (gid, name) VALUES (9961, 'СВ-21');"
-    "INSERT INTO courses (cid, title) VALUES (9971, 'Тактика'), (9972, 'Связь');"
-    "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, extra_periods, gid, cid, teacher_mid) VALUES "
-    "(9951, 9901, 1, 1, '{}', 9961, 9971, ARRAY[9202]), "
-    "(9952, 9901, 2, 1, '{}', 9961, 9971, ARRAY[9202]), "
-    "(9953, 9901, 3, 2, ARRAY[3], 9961, 9971, ARRAY[9202]), "
-    "(9954, 9901, 5, 1, '{}', 9961, 9971, ARRAY[9202]), "
-    "(9955, 9901, 3, 3, '{}', 9961, 9972, ARRAY[9201]);"
-    "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type) "
-    "SELECT v.id, 'O', v.num, v.d::date, 'Начальника института', 29, st.order_sub_type "
-    "FROM (VALUES (9981, '15', '2030-02-20'), (9982, '16', '2030-02-27')) v(id, num, d) "
-    "JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = '21';";
-
 class StaffDeputy : public StaffFrame
 {
 protected:
     void SetUp() override
     {
         StaffFrame::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(DeputyFixture));
+        const QString error = db().errorOf(QString::fromUtf8(xp::testing::DeputyWeekAndOrders));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     QString deputyRows()

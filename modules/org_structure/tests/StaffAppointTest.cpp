@@ -1,7 +1,8 @@
-// Appointment and dismissal on the staff frame through the movement form:
-// what the work tables get at once and what the owner's save stores.
+// Appointment and dismissal on the division's page "Штат" through the
+// movement form: what the work tables get at once and what the division's
+// "Сохранить" stores.
 
-#include "StaffFrameFixture.h"
+#include "StaffMovesFixture.h"
 
 #include "AdvGlowButton.h"
 #include "ModalDriver.h"
@@ -10,7 +11,8 @@
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
 #include "qdmButtonEdit.h"
-#include "xpPersonnelEditFormUnit.h"
+
+#include <QTest>
 
 #include <functional>
 
@@ -18,14 +20,17 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// An order of 20 February 2030, two dismissal reasons, a vacant full-rate
+// Two orders "15" of 20 February 2030, 9981 of appointment and 9983 of
+// dismissal (the movement form offers each only for its move), a dismissal
+// reason, a vacant full-rate
 // engineer row 9408, a newcomer 9204; the engineer Ершова (9202) teaches on
 // the Tuesdays of two March weeks of one timetable variant.
 const char *const AppointFixture =
     "INSERT INTO c_fire_reason (id, code, shortname) VALUES (9971, '02', 'по собственному желанию');"
     "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type) "
-    "SELECT 9981, 'O', '15', '2030-02-20', 'Начальника института', 29, st.order_sub_type "
-    "FROM order_sub_type st WHERE st.order_type_id = 29 AND st.code = '21';"
+    "SELECT v.id, 'O', '15', '2030-02-20', 'Начальника института', 29, st.order_sub_type "
+    "FROM (VALUES (9981, '21'), (9983, '24')) v(id, code) "
+    "JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = v.code;"
     "INSERT INTO division_personnel (dpid, sdid, positionid, mid, rate, pos_overlay) VALUES (9408, 9301, 9102, NULL, 100, false);"
     "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9204, 'Белов', 'Илья', 'Олегович');"
     "INSERT INTO xp_personal_file (mid, workstatus) VALUES (9204, 'Работает');"
@@ -39,31 +44,28 @@ const char *const AppointFixture =
     "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES "
     "(9951, 9901, 2, 1, 9961, 9971, ARRAY[9202, 9201]);";
 
-class StaffAppoint : public StaffFrame
+class StaffAppoint : public org_form_tests::StaffMoves
 {
 protected:
     void SetUp() override
     {
-        StaffFrame::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(AppointFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        load(9301);
+        StaffMoves::SetUp();
+        sql(QString::fromUtf8(AppointFixture));
+        ASSERT_TRUE(openDivision());
     }
 };
 
 TEST_F(StaffAppoint, AnAppointmentSplitsTheRateAndIsStoredWithItsHistoryAtSaving)
 {
-    move(m_frame->PersonnelAddButton, 9408, [](TxpPersonnelEditForm *f) {
-        TxpPersonnelEditForm::SetTag(f->edPerson, 9204);
-        f->cxRate->setCurrentText(QStringLiteral("0,5"));
-    });
+    move(frame()->PersonnelAddButton, 9408,
+         [](QWidget *f) { combo(f, "cxRate")->setCurrentText(QStringLiteral("0,5")); }, {}, 9204);
     EXPECT_EQ(work(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, -1), rate, "
                                   "pos_overlay, coalesce(date::text, '-'), coalesce(orderid, -1)), ',' ORDER BY dpid) "
                                   "FROM tmp_division_personnel WHERE positionid = 9102 AND dpid > 9403")),
               QStringLiteral("9408:-1:9204:50:f:2030-03-01:9981,9501:9408:-1:50:f:-:-1"));
     EXPECT_EQ(work(QStringLiteral("SELECT string_agg(pid || ':' || mid, ',') FROM tmpPF")), QStringLiteral("9102:9204"));
-    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9408))->mid, 9204);
-    m_frame->ApplyChanges();
+    EXPECT_EQ(frame()->RowOf(frame()->FindNodeById(9408))->mid, 9204);
+    saveDivision();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', \"Position\", workstatus) FROM xp_personal_file WHERE mid = 9204")),
               QStringLiteral("9102:Работает"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, datebeginstag, post, structpodr, sdid, positionid, "
@@ -77,29 +79,28 @@ TEST_F(StaffAppoint, AnAppointmentSplitsTheRateAndIsStoredWithItsHistoryAtSaving
 
 TEST_F(StaffAppoint, ACombinedAppointmentLeavesThePersonalFileAndAnOccupiedRowIsNotOffered)
 {
-    move(m_frame->PersonnelAddButton, 9408, [](TxpPersonnelEditForm *f) {
-        TxpPersonnelEditForm::SetTag(f->edPerson, 9202);
-        f->cxOverlay->setCurrentIndex(1);
-        f->cxOverlayType->setCurrentIndex(1);
-    });
+    move(frame()->PersonnelAddButton, 9408,
+         [](QWidget *f) {
+             combo(f, "cxOverlay")->setCurrentIndex(1);
+             combo(f, "cxOverlayType")->setCurrentIndex(1);
+         },
+         {}, 9202);
     EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', mid, rate, pos_overlay, pos_overlay_type) FROM tmp_division_personnel "
                                   "WHERE dpid = 9408")),
               QStringLiteral("9202:100:t:1"));
-    for (const QString &p : m_frame->Pending())
+    for (const QString &p : frame()->Pending())
         EXPECT_FALSE(p.contains(QStringLiteral("xp_personal_file"))) << p.toStdString();
     // The person is a teacher already.
-    for (const QString &p : m_frame->Pending())
+    for (const QString &p : frame()->Pending())
         EXPECT_FALSE(p.contains(QStringLiteral("INSERT INTO teachers"))) << p.toStdString();
-    const int pending = int(m_frame->Pending().size());
+    const int pending = int(frame()->Pending().size());
     {
         ModalDriver none;
-        m_frame->SelectNode(m_frame->FindNodeById(9401));
-        m_frame->PersonnelAddButton->click();
-        m_frame->SelectNode(m_frame->FindNodeById(9405));
-        m_frame->PersonnelDeleteButton->click();
+        press(frame()->PersonnelAddButton, 9401);
+        press(frame()->PersonnelDeleteButton, 9405);
         EXPECT_TRUE(none.seen().isEmpty());
     }
-    EXPECT_EQ(m_frame->Pending().size(), pending);
+    EXPECT_EQ(frame()->Pending().size(), pending);
 }
 
 TEST_F(StaffAppoint, ADismissalIsRefusedForAnAdministratorAPersonKeepingAPostOrLessonsKept)
@@ -108,43 +109,41 @@ TEST_F(StaffAppoint, ADismissalIsRefusedForAnAdministratorAPersonKeepingAPostOrL
                                             "(9901, 'Администраторы безопасности', 1);"
                                             "INSERT INTO permission2mid (pmid, mid) VALUES (9901, 9203)"))
                     .isEmpty());
-    auto reason = [](TxpPersonnelEditForm *f) { f->edReason->setCurrentIndex(0); };
+    auto reason = [](QWidget *f) { combo(f, "edReason")->setCurrentIndex(0); };
     // A security administrator: no form at all.
     {
-        m_frame->SelectNode(m_frame->FindNodeById(9403));
         ModalDriver driver;
         driver.press(QStringLiteral("Ок"));
-        m_frame->PersonnelDeleteButton->click();
+        press(frame()->PersonnelDeleteButton, 9403);
         ASSERT_EQ(driver.seen().size(), 1);
         EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Увольнение пользователя с ролью \"Администратор безопасности "
                                                         "информации\" невозможно. Сначала необходимо исключить из роли"));
     }
     // The main post of a person who keeps another one.
     {
-        m_frame->SelectNode(m_frame->FindNodeById(9401));
         ModalDriver driver;
         driver.press(QStringLiteral("Ок"));
-        m_frame->PersonnelDeleteButton->click();
+        press(frame()->PersonnelDeleteButton, 9401);
         ASSERT_EQ(driver.seen().size(), 1);
         EXPECT_EQ(driver.seen()[0].text,
                   QStringLiteral("Невозможно уволить сотрудника с основной должности, так как он остаётся на должности "
                                  "по совмещению \r\n\r\nДиспетчер (Отдел кадров)"));
     }
     // Lessons after the date kept ("Нет"), or a variant the date would cut.
-    const QStringList kept = move(m_frame->PersonnelDeleteButton, 9402, reason, {QStringLiteral("Нет")});
+    const QStringList kept = move(frame()->PersonnelDeleteButton, 9402, reason, {QStringLiteral("Нет")});
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept[0].startsWith(QStringLiteral("Невозможно уволить сотрудника, поскольку он включен в список (Расписание. ")))
         << kept[0].toStdString();
     EXPECT_TRUE(kept[0].endsWith(QStringLiteral("). Очистить расписание?")));
-    const QStringList cut = move(m_frame->PersonnelDeleteButton, 9402,
-                                 [](TxpPersonnelEditForm *f) {
-                                     f->edReason->setCurrentIndex(0);
-                                     f->edOrderDate->setDate(QDate(2030, 3, 11));
+    const QStringList cut = move(frame()->PersonnelDeleteButton, 9402,
+                                 [](QWidget *f) {
+                                     combo(f, "edReason")->setCurrentIndex(0);
+                                     field<TcxRxDateEdit>(f, "edOrderDate")->setDate(QDate(2030, 3, 11));
                                  },
                                  {QStringLiteral("Да"), QStringLiteral("Ок")});
     EXPECT_EQ(cut.value(1), QStringLiteral("Пересечение вариантов расписания по неделяи: 11 неделя и 10 неделя"));
-    EXPECT_TRUE(m_frame->Pending().isEmpty());
-    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9402))->mid, 9202);
+    EXPECT_TRUE(frame()->Pending().isEmpty());
+    EXPECT_EQ(frame()->RowOf(frame()->FindNodeById(9402))->mid, 9202);
 }
 
 TEST_F(StaffAppoint, ADismissalFromTheMainPostEndsTheDeputyClearsTheLessonsAndBlocksTheLoginAtSaving)
@@ -158,28 +157,24 @@ TEST_F(StaffAppoint, ADismissalFromTheMainPostEndsTheDeputyClearsTheLessonsAndBl
                                  "INSERT INTO faculty (idfaculty, faculty, dean, \"AssistantDean\") VALUES "
                                  "(9311, 'Факультет связи', 9202, 9202)"))
                     .isEmpty());
-    load(9301);
+    ASSERT_TRUE(openDivision());
     xpApp().UserInfo->Mid = 9201;
-    const QStringList texts = move(m_frame->PersonnelDeleteButton, 9402,
-                                   [](TxpPersonnelEditForm *f) { f->edReason->setCurrentIndex(0); },
+    const QStringList texts = move(frame()->PersonnelDeleteButton, 9402,
+                                   [](QWidget *f) { combo(f, "edReason")->setCurrentIndex(0); },
                                    {QStringLiteral("Да"), QStringLiteral("Ок")});
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
-                texts[1].endsWith(QStringLiteral("\" будет прекращено той же датой")))
-        << texts[1].toStdString();
     // The deputy ends on the dismissal date; the row is vacant, its part left as it was.
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
-              QStringLiteral("9203:2030-03-01"));
-    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9402))->mid, 0);
+    expectHoldersDeputyEnded(texts[1]);
+    EXPECT_EQ(frame()->RowOf(frame()->FindNodeById(9402))->mid, 0);
     // The lessons are the person's until the save.
     EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
               QStringLiteral("9202/9201"));
-    m_frame->ApplyChanges();
+    saveDivision();
     EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
               QStringLiteral("9201"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, dateendstag, post, structpodr, fire_reason, sdid, "
                                     "positionid, idorder, is_overlay) FROM xp_teacher_stag WHERE mid = 9202")),
-              QStringLiteral("Увольнение с должности:№ 15 от 20.02.2030:2030-03-01:Инженер:Отдел кадров:9971:%1:9102:9981:f")
+              QStringLiteral("Увольнение с должности:№ 15 от 20.02.2030:2030-03-01:Инженер:Отдел кадров:9971:%1:9102:9983:f")
                   .arg(9301 | 268435456));
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', \"Position\", workstatus) FROM xp_personal_file WHERE mid = 9202")),
               QStringLiteral("0:Уволен"));
@@ -197,31 +192,27 @@ TEST_F(StaffAppoint, ADismissalFromTheMainPostEndsTheDeputyClearsTheLessonsAndBl
 TEST_F(StaffAppoint, ADismissalOfAPartsHolderWithADeputyEndsTheDeputyBeforeThePartIsMerged)
 {
     ASSERT_NO_FATAL_FAILURE(givePartADeputy());
-    const QStringList texts = move(m_frame->PersonnelDeleteButton, 9403,
-                                   [](TxpPersonnelEditForm *f) { f->edReason->setCurrentIndex(0); },
+    const QStringList texts = move(frame()->PersonnelDeleteButton, 9403,
+                                   [](QWidget *f) { combo(f, "edReason")->setCurrentIndex(0); },
                                    {QStringLiteral("Ок")});
-    ASSERT_NO_FATAL_FAILURE(expectDeputyEndWarned(texts));
-    // The deputy ended on the part while it was still there.
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9403")),
-              QStringLiteral("9201:2030-03-01"));
-    EXPECT_EQ(m_frame->FindNodeById(9403), nullptr);
-    m_frame->ApplyChanges();
+    expectPartsDeputyEnded(texts);
+    saveDivision();
     expectPartMergedAndDeputyHistoryEnded();
 }
 
 TEST_F(StaffAppoint, ADismissalFromACombinedPostTouchesNoPersonalFileRoleLoginOrHead)
 {
     xpApp().UserInfo->Mid = 9201;
-    move(m_frame->PersonnelDeleteButton, 9403, [](TxpPersonnelEditForm *f) { f->edReason->setCurrentIndex(0); });
-    ASSERT_FALSE(m_frame->Pending().isEmpty());
-    for (const QString &p : m_frame->Pending())
+    move(frame()->PersonnelDeleteButton, 9403, [](QWidget *f) { combo(f, "edReason")->setCurrentIndex(0); });
+    ASSERT_FALSE(frame()->Pending().isEmpty());
+    for (const QString &p : frame()->Pending())
         for (const char *table : {"xp_personal_file", "permission2mid", "people", "faculty", "cathedras", "struct_divisions"})
             EXPECT_FALSE(p.contains(QLatin1String(table) + QLatin1Char(' '))) << p.toStdString();
     // The part without another vacant part of its group is kept without its person.
     EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', coalesce(mid, -1), coalesce(date::text, '-'), rate) "
                                   "FROM tmp_division_personnel WHERE dpid = 9403")),
               QStringLiteral("-1:-:50"));
-    m_frame->ApplyChanges();
+    saveDivision();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, is_overlay) FROM xp_teacher_stag WHERE mid = 9203")),
               QStringLiteral("Увольнение с должности:t"));
 }

@@ -1,7 +1,8 @@
-// Transfers on the staff frame through the movement form: inside the unit, to
-// another division, faculty or cathedra, and to a new place of service.
+// Transfers on the division's page "Штат" through the movement form: inside
+// the unit, to another division, faculty or cathedra, and to a new place of
+// service, stored by the division's "Сохранить".
 
-#include "StaffFrameFixture.h"
+#include "StaffMovesFixture.h"
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
@@ -11,7 +12,8 @@
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
 #include "qdmButtonEdit.h"
-#include "xpPersonnelEditFormUnit.h"
+
+#include <QTest>
 
 #include <functional>
 
@@ -19,14 +21,17 @@ namespace {
 
 using xp::testing::ModalDriver;
 
-// An order of 20 February 2030; a vacant full-rate engineer row 9408 here and
+// Two orders "15" of 20 February 2030, 9981 of transfer and 9985 of transfer
+// to a new place of service (the movement form offers each only for its
+// move); a vacant full-rate engineer row 9408 here and
 // a vacant technician row 9409 in the other division; a faculty whose vacant
 // engineer row keeps person 0, a cathedra whose vacant technician row has a
 // null person; an outside organisation whose name holds quotes.
 const char *const TransferFixture =
     "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type) "
-    "SELECT 9981, 'O', '15', '2030-02-20', 'Начальника института', 29, st.order_sub_type "
-    "FROM order_sub_type st WHERE st.order_type_id = 29 AND st.code = '22';"
+    "SELECT v.id, 'O', '15', '2030-02-20', 'Начальника института', 29, st.order_sub_type "
+    "FROM (VALUES (9981, '22'), (9985, '25')) v(id, code) "
+    "JOIN order_sub_type st ON st.order_type_id = 29 AND st.code = v.code;"
     "INSERT INTO division_personnel (dpid, sdid, positionid, mid, rate, pos_overlay) VALUES "
     "(9408, 9301, 9102, NULL, 100, false), (9409, 9302, 9103, NULL, 100, false);"
     "INSERT INTO faculty (idfaculty, faculty) VALUES (9311, 'Факультет связи');"
@@ -35,15 +40,14 @@ const char *const TransferFixture =
     "INSERT INTO cathedra_personnel (cpid, cid, positionid, mid, rate, pos_overlay) VALUES (9701, 9321, 9103, NULL, 100, false);"
     "INSERT INTO xp_clients (idclient, shortname, name) VALUES (9951, 'Вектор', 'ООО \"Вектор\" д''Арк');";
 
-class StaffTransfer : public StaffFrame
+class StaffTransfer : public org_form_tests::StaffMoves
 {
 protected:
     void SetUp() override
     {
-        StaffFrame::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(TransferFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        load(9301);
+        StaffMoves::SetUp();
+        sql(QString::fromUtf8(TransferFixture));
+        ASSERT_TRUE(openDivision());
     }
     // Every stored staff row of both divisions but the given ones, in full.
     QString storedRowsBut(const QList<qint32> &Left)
@@ -57,18 +61,18 @@ protected:
                                      "',' ORDER BY dpid) FROM division_personnel WHERE dpid NOT IN (%1)")
                           .arg(keys.join(u',')));
     }
-    static void outTo(TxpPersonnelEditForm *f)
+    static void outTo(QWidget *f)
     {
-        TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
-        f->edStructureOutUnit->setText(QStringLiteral("Вектор"));
+        pick(f, "edStructureOutUnit", 9951);
+        field<TqdmButtonEdit>(f, "edStructureOutUnit")->setText(QStringLiteral("Вектор"));
     }
-    static std::function<void(TxpPersonnelEditForm *)> to(int Kind, qint32 Unit, qint32 Row, const char *Rate)
+    static std::function<void(QWidget *)> to(int Kind, qint32 Unit, qint32 Row, const char *Rate)
     {
-        return [=](TxpPersonnelEditForm *f) {
-            f->edStructureUnitType->setCurrentIndex(Kind);
-            TxpPersonnelEditForm::SetTag(f->edStructureUnit, Unit);
-            TxpPersonnelEditForm::SetTag(f->edPosition, Row);
-            f->cxRate->setCurrentText(QString::fromUtf8(Rate));
+        return [=](QWidget *f) {
+            combo(f, "edStructureUnitType")->setCurrentIndex(Kind);
+            pick(f, "edStructureUnit", Unit);
+            pick(f, "edPosition", Row);
+            combo(f, "cxRate")->setCurrentText(QString::fromUtf8(Rate));
         };
     }
 };
@@ -78,28 +82,24 @@ TEST_F(StaffTransfer, InsideTheUnitTheTargetIsSplitTheRowLeftIsVacantAndTheDeput
     ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9203, "
                                             "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9402"))
                     .isEmpty());
-    load(9301);
-    const QStringList texts = move(m_frame->PersonnelEditButton, 9402,
-                                   [](TxpPersonnelEditForm *f) {
+    ASSERT_TRUE(openDivision());
+    const QStringList texts = move(frame()->PersonnelEditButton, 9402,
+                                   [](QWidget *f) {
                                        to(0, 9301, 9408, "0,5")(f);
-                                       f->cxOverlay->setCurrentIndex(1);
-                                       f->cxOverlayType->setCurrentIndex(1);
+                                       combo(f, "cxOverlay")->setCurrentIndex(1);
+                                       combo(f, "cxOverlayType")->setCurrentIndex(1);
                                    },
                                    {QStringLiteral("Ок")});
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
-                texts[0].endsWith(QStringLiteral("\" будет прекращено той же датой")))
-        << texts[0].toStdString();
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
-              QStringLiteral("9203:2030-03-01"));
+    expectHoldersDeputyEnded(texts[0]);
     EXPECT_EQ(work(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, -1), rate, "
                                   "pos_overlay, coalesce(pos_overlay_type, -1), coalesce(date::text, '-')), ',' ORDER BY dpid) "
                                   "FROM tmp_division_personnel WHERE dpid IN (9402, 9408) OR main_dpid = 9408")),
               QStringLiteral("9402:-1:0:100:f:-1:2030-03-01,9408:-1:9202:50:t:1:2030-03-01,9501:9408:-1:50:f:-1:-"));
-    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9408))->mid, 9202);
-    EXPECT_TRUE(m_frame->RowOf(m_frame->FindNodeById(9402))->IsVacant());
+    EXPECT_EQ(frame()->RowOf(frame()->FindNodeById(9408))->mid, 9202);
+    EXPECT_TRUE(frame()->RowOf(frame()->FindNodeById(9402))->IsVacant());
     const QString others = storedRowsBut({9402, 9408, 9501});
-    m_frame->ApplyChanges();
+    saveDivision();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(mid, 0), rate) FROM division_personnel "
                                     "WHERE dpid IN (9402, 9408) ORDER BY dpid")),
               QStringLiteral("0:100"));
@@ -125,12 +125,12 @@ TEST_F(StaffTransfer, ToAFacultyOrACathedraTheStoredVacantRowTakesThePersonWithH
                           Case{2, 9321, 9701, 9103, "cathedra_personnel", "cpid", "cid", "Кафедра тактики",
                                9321 | 0x20000000}}) {
         SCOPED_TRACE(c.Table);
-        load(9301);
-        move(m_frame->PersonnelEditButton, 9402, to(c.Kind, c.Unit, c.Row, "1,00"));
-        EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9402))->mid, 0);
+        ASSERT_TRUE(openDivision());
+        move(frame()->PersonnelEditButton, 9402, to(c.Kind, c.Unit, c.Row, "1,00"));
+        EXPECT_EQ(frame()->RowOf(frame()->FindNodeById(9402))->mid, 0);
         EXPECT_EQ(work(QStringLiteral("SELECT string_agg(pid || ':' || mid, ',') FROM tmpPF")),
                   c.Kind == 2 ? QStringLiteral("9103:9202") : QString());
-        m_frame->ApplyChanges();
+        saveDivision();
         // The row kept with person 0 (or null) is the one taken: no extra row.
         EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', %2, mid, rate, date, orderid), ',') FROM %1 "
                                         "WHERE %3 = %4 AND mid = 9202")
@@ -159,11 +159,11 @@ TEST_F(StaffTransfer, ToAFacultyOrACathedraTheStoredVacantRowTakesThePersonWithH
 
 TEST_F(StaffTransfer, ACombinedHolderMovedToADivisionTakesTheStoredRowWithoutHistoryOrPersonalFile)
 {
-    move(m_frame->PersonnelEditButton, 9403, to(0, 9302, 9409, "0,5"));
-    for (const QString &p : m_frame->Pending())
+    move(frame()->PersonnelEditButton, 9403, to(0, 9302, 9409, "0,5"));
+    for (const QString &p : frame()->Pending())
         EXPECT_FALSE(p.contains(QLatin1String("xp_personal_file")) || p.contains(QLatin1String("xp_teacher_stag")))
             << p.toStdString();
-    m_frame->ApplyChanges();
+    saveDivision();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', mid, rate, date, orderid) FROM division_personnel WHERE dpid = 9409")),
               QStringLiteral("9203:50:2030-03-01:9981"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(mid, 0), rate) FROM division_personnel WHERE main_dpid = 9409")),
@@ -181,9 +181,8 @@ TEST_F(StaffTransfer, AVacantRowIsNotMovedAndTransfersOutAreRefusedForAnAdminist
                     .isEmpty());
     {
         ModalDriver none;
-        m_frame->SelectNode(m_frame->FindNodeById(9405));
-        m_frame->PersonnelEditButton->click();
-        m_frame->PersonnelEditButton1->click();
+        press(frame()->PersonnelEditButton, 9405);
+        QTest::mouseClick(frame()->PersonnelEditButton1, Qt::LeftButton);
         EXPECT_TRUE(none.seen().isEmpty());
     }
     for (const auto &[row, text] :
@@ -191,14 +190,13 @@ TEST_F(StaffTransfer, AVacantRowIsNotMovedAndTransfersOutAreRefusedForAnAdminist
                           "необходимо исключить из роли"},
           std::pair{9401, "Невозможно перевести сотрудника с основной должности, так как он остаётся на должности по "
                           "совмещению \r\n\r\nДиспетчер (Отдел кадров)"}}) {
-        m_frame->SelectNode(m_frame->FindNodeById(row));
         ModalDriver driver;
         driver.press(QStringLiteral("Ок"));
-        m_frame->PersonnelEditButton1->click();
+        press(frame()->PersonnelEditButton1, row);
         ASSERT_EQ(driver.seen().size(), 1) << row;
         EXPECT_EQ(driver.seen()[0].text, QString::fromUtf8(text));
     }
-    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    EXPECT_TRUE(frame()->Pending().isEmpty());
 }
 
 TEST_F(StaffTransfer, ARowOfANegativeKeyIsNeitherTransferredNorMovedOut)
@@ -206,17 +204,16 @@ TEST_F(StaffTransfer, ARowOfANegativeKeyIsNeitherTransferredNorMovedOut)
     // A held row of the work table that was never stored.
     dm().ExecuteSQL(QStringLiteral("INSERT INTO tmp_division_personnel (dpid, sdid, positionid, mid, rate, pos_overlay) "
                                    "VALUES (-7, 9301, 9103, 9203, 100, false)"));
-    m_frame->LoadTree();
-    ASSERT_TRUE(m_frame->FindNodeById(-7));
-    ASSERT_FALSE(m_frame->RowOf(m_frame->FindNodeById(-7))->IsVacant());
-    const QString before = workRows(dm());
+    frame()->LoadTree();
+    ASSERT_TRUE(frame()->FindNodeById(-7));
+    ASSERT_FALSE(frame()->RowOf(frame()->FindNodeById(-7))->IsVacant());
+    const QString before = xp::testing::workRows(dm());
     ModalDriver none;
-    m_frame->SelectNode(m_frame->FindNodeById(-7));
-    m_frame->PersonnelEditButton->click();
-    m_frame->PersonnelEditButton1->click();
+    press(frame()->PersonnelEditButton, -7);
+    QTest::mouseClick(frame()->PersonnelEditButton1, Qt::LeftButton);
     EXPECT_TRUE(none.seen().isEmpty());
-    EXPECT_EQ(workRows(dm()), before);
-    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    EXPECT_EQ(xp::testing::workRows(dm()), before);
+    EXPECT_TRUE(frame()->Pending().isEmpty());
 }
 
 TEST_F(StaffTransfer, ATransferOutEndsTheHoldersDeputyOnTheTransferDate)
@@ -224,16 +221,12 @@ TEST_F(StaffTransfer, ATransferOutEndsTheHoldersDeputyOnTheTransferDate)
     ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9203, "
                                             "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9402"))
                     .isEmpty());
-    load(9301);
-    const QStringList texts = move(m_frame->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Ок")});
+    ASSERT_TRUE(openDivision());
+    const QStringList texts = move(frame()->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Ок")});
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
-                texts[0].endsWith(QStringLiteral("\" будет прекращено той же датой")))
-        << texts[0].toStdString();
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
-              QStringLiteral("9203:2030-03-01"));
+    expectHoldersDeputyEnded(texts[0]);
     const QString others = storedRowsBut({9402});
-    m_frame->ApplyChanges();
+    saveDivision();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM division_personnel "
                                     "WHERE dpid = 9402")),
               QStringLiteral("9203:2030-03-01"));
@@ -250,14 +243,14 @@ TEST_F(StaffTransfer, ATransferOutOfAPartsHolderWithADeputyMergesThatPartAndTouc
 {
     ASSERT_NO_FATAL_FAILURE(givePartADeputy());
     const QString others = storedRowsBut({9403, 9410});
-    const QStringList texts = move(m_frame->PersonnelEditButton1, 9403, outTo, {QStringLiteral("Ок")});
+    const QStringList texts = move(frame()->PersonnelEditButton1, 9403, outTo, {QStringLiteral("Ок")});
     ASSERT_NO_FATAL_FAILURE(expectDeputyEndWarned(texts));
     // In the work table already: the part left went into the vacant one.
-    EXPECT_EQ(m_frame->FindNodeById(9403), nullptr);
-    ASSERT_TRUE(m_frame->FindNodeById(9410));
-    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9410))->rate_percent, 100);
-    EXPECT_TRUE(m_frame->RowOf(m_frame->FindNodeById(9410))->IsVacant());
-    m_frame->ApplyChanges();
+    EXPECT_EQ(frame()->FindNodeById(9403), nullptr);
+    ASSERT_TRUE(frame()->FindNodeById(9410));
+    EXPECT_EQ(frame()->RowOf(frame()->FindNodeById(9410))->rate_percent, 100);
+    EXPECT_TRUE(frame()->RowOf(frame()->FindNodeById(9410))->IsVacant());
+    saveDivision();
     expectPartMergedAndDeputyHistoryEnded();
     EXPECT_EQ(storedRowsBut({9403, 9410}), others);
     EXPECT_EQ(scalar(QStringLiteral("SELECT workstatus FROM xp_personal_file WHERE mid = 9203")),
@@ -268,13 +261,9 @@ TEST_F(StaffTransfer, ATransferInsideOfAPartsHolderWithADeputyEndsTheDeputyBefor
 {
     ASSERT_NO_FATAL_FAILURE(givePartADeputy());
     const QStringList texts =
-        move(m_frame->PersonnelEditButton, 9403, to(0, 9301, 9408, "0,5"), {QStringLiteral("Ок")});
-    ASSERT_NO_FATAL_FAILURE(expectDeputyEndWarned(texts));
-    // The deputy ended on the part while it was still there.
-    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9403")),
-              QStringLiteral("9201:2030-03-01"));
-    EXPECT_EQ(m_frame->FindNodeById(9403), nullptr);
-    m_frame->ApplyChanges();
+        move(frame()->PersonnelEditButton, 9403, to(0, 9301, 9408, "0,5"), {QStringLiteral("Ок")});
+    expectPartsDeputyEnded(texts);
+    saveDivision();
     expectPartMergedAndDeputyHistoryEnded();
 }
 
@@ -295,17 +284,17 @@ TEST_F(StaffTransfer, ATransferOutBlocksTheLoginOnlyOfAPersonWhoHeldThisOneStore
     };
     for (const Case &c : {Case{9402, 9202, "f", "1:9201:t", "0", "0"}, Case{9403, 9203, "t", "0", "1", "0"}}) {
         SCOPED_TRACE(c.Row);
-        load(9301);
-        move(m_frame->PersonnelEditButton1, c.Row,
-             [](TxpPersonnelEditForm *f) { TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
-                                           f->edStructureOutUnit->setText(QStringLiteral("ООО \"Вектор\" д'Арк")); });
-        EXPECT_TRUE(m_frame->RowOf(m_frame->FindNodeById(c.Row)) == nullptr ||
-                    m_frame->RowOf(m_frame->FindNodeById(c.Row))->IsVacant());
-        m_frame->ApplyChanges();
+        ASSERT_TRUE(openDivision());
+        move(frame()->PersonnelEditButton1, c.Row,
+             [](QWidget *f) { pick(f, "edStructureOutUnit", 9951);
+                                           field<TqdmButtonEdit>(f, "edStructureOutUnit")->setText(QStringLiteral("ООО \"Вектор\" д'Арк")); });
+        EXPECT_TRUE(frame()->RowOf(frame()->FindNodeById(c.Row)) == nullptr ||
+                    frame()->RowOf(frame()->FindNodeById(c.Row))->IsVacant());
+        saveDivision();
         EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, dateendstag, post, structpodr, "
                                         "coalesce(sdid, -1), idorder, is_overlay) FROM xp_teacher_stag WHERE mid = %1")
                              .arg(c.Person)),
-                  QStringLiteral("Перевод к новому месту службы:№ 15 от 20.02.2030:2030-03-01:%1:ООО \"Вектор\" д'Арк:-1:9981:%2")
+                  QStringLiteral("Перевод к новому месту службы:№ 15 от 20.02.2030:2030-03-01:%1:ООО \"Вектор\" д'Арк:-1:9985:%2")
                       .arg(QStringLiteral("Инженер"), QLatin1String(c.Overlay)));
         EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', \"Position\", workstatus) FROM xp_personal_file WHERE mid = %1")
                              .arg(c.Person)),
@@ -337,19 +326,19 @@ TEST_F(StaffTransfer, LessonsAfterTheDateAreClearedOnlyWithTheOwnersSaveOrKeptWi
                                  "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES "
                                  "(9951, 9901, 2, 1, 9961, 9971, ARRAY[9202, 9201]);"))
                     .isEmpty());
-    const QStringList kept = move(m_frame->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Нет")});
+    const QStringList kept = move(frame()->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Нет")});
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept[0].startsWith(QStringLiteral("Невозможно перевести сотрудника, поскольку он включен в список (")) &&
                 kept[0].endsWith(QStringLiteral("). Очистить расписание?")))
         << kept[0].toStdString();
-    EXPECT_TRUE(m_frame->Pending().isEmpty());
-    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9402))->mid, 9202);
+    EXPECT_TRUE(frame()->Pending().isEmpty());
+    EXPECT_EQ(frame()->RowOf(frame()->FindNodeById(9402))->mid, 9202);
 
-    move(m_frame->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Да")});
+    move(frame()->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Да")});
     // The owner not saved yet (or cancelled): the lessons are still hers.
     EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
               QStringLiteral("9202/9201"));
-    m_frame->ApplyChanges();
+    saveDivision();
     EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
               QStringLiteral("9201"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT workstatus FROM xp_personal_file WHERE mid = 9202")),
