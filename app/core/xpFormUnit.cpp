@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -666,6 +667,14 @@ void TxpForm::setVisible(bool Visible)
             setWindowState(state);
         }
     }
+    // Return in a field presses only the button the form made its default:
+    // the dialog class would make the first button after the focus one (a
+    // picker, "Добавить") and press it. A focused button still takes Return
+    // (keyPressEvent).
+    if (Visible && !isVisible())
+        for (QPushButton *b : findChildren<QPushButton *>())
+            if (b->window() == this && !b->isDefault())
+                b->setAutoDefault(false);
     QDialog::setVisible(Visible);
 }
 
@@ -801,6 +810,12 @@ void TxpForm::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier))
+        if (auto *focused = qobject_cast<QPushButton *>(focusWidget()); focused && focused->isVisible() && focused->isEnabled()) {
+            focused->click();
+            e->accept();
+            return;
+        }
     QDialog::keyPressEvent(e);
 }
 

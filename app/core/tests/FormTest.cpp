@@ -1,6 +1,7 @@
 #include "DCPcrypt.h"
 #include "RecordingUserDialogs.h"
 #include "TestLog.h"
+#include "TypeText.h"
 #include "WindowDriver.h"
 #include "cxlogger.h"
 #include "xpDataModuleUnit.h"
@@ -360,6 +361,60 @@ TEST_F(RootForm, EscapeClosesOnlyThroughACancelButton)
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(with.isVisible());
     EXPECT_EQ(with.ModalResult(), mrCancel);
+}
+
+// Return in a field presses the button the form made its default and no
+// other: not the first button that follows the field (a picker, "Добавить").
+// On a focused button Return presses that one.
+TEST_F(RootForm, ReturnPressesOnlyTheDefaultButtonOrTheFocusedOne)
+{
+    const struct
+    {
+        const char *name;
+        bool withDefault;
+        bool onButton;
+        int pickerClicks, saveClicks;
+    } cases[] = {{"a field, no default button", false, false, 0, 0},
+                 {"a field, \"Сохранить\" the default", true, false, 0, 1},
+                 {"the picker button focused", true, true, 1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        struct TFieldForm : TxpForm
+        {
+            explicit TFieldForm(bool WithDefault) : TxpForm(nullptr, TDeferredCreate{})
+            {
+                auto *column = new QVBoxLayout(ClientArea());
+                field = new QLineEdit(ClientArea());
+                picker = new QPushButton(QStringLiteral("Выбрать..."), ClientArea());
+                save = new QPushButton(QStringLiteral("Сохранить"), ClientArea());
+                column->addWidget(field);
+                column->addWidget(picker);
+                column->addWidget(save);
+                if (WithDefault)
+                    save->setDefault(true);
+                FinishCreate();
+            }
+            QLineEdit *field;
+            QPushButton *picker;
+            QPushButton *save;
+        } form(c.withDefault);
+        QLineEdit *field = form.field;
+        QPushButton *picker = form.picker;
+        QPushButton *save = form.save;
+        int pickerClicks = 0, saveClicks = 0;
+        QObject::connect(picker, &QPushButton::clicked, &form, [&] { ++pickerClicks; });
+        QObject::connect(save, &QPushButton::clicked, &form, [&] { ++saveClicks; });
+        form.show();
+        QWidget *target = c.onButton ? static_cast<QWidget *>(picker) : field;
+        target->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 5000));
+        if (!c.onButton)
+            xp::testing::typeText(field, QStringLiteral("Иванов"));
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(pickerClicks, c.pickerClicks);
+        EXPECT_EQ(saveClicks, c.saveClicks);
+        EXPECT_TRUE(form.isVisible());
+    }
 }
 
 TEST_F(RootForm, ClosingHidesAndKeepsTheForm)
