@@ -11,6 +11,9 @@
 
 namespace xp::testing {
 
+// Defined in TabChangeWays.h, which includes this header in turn.
+inline void showPageOf(QWidget *Widget);
+
 // Types Text into the widget key by key, as the user does, each key with
 // its key code and its text so that widgets that read either get it; unlike
 // QTest::keyClicks also letters outside Latin-1 (Cyrillic).
