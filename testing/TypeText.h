@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TabChangeWays.h"
-
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
@@ -11,7 +9,7 @@
 
 namespace xp::testing {
 
-// Defined in TabChangeWays.h, which includes this header in turn.
+// Defined in TabChangeWays.h (included at the end), which includes this header in turn.
 inline void showPageOf(QWidget *Widget);
 
 // Types Text into the widget key by key, as the user does, each key with
@@ -50,3 +48,5 @@ inline void typeIntoField(QWidget *Field, const QString &Text)
 }
 
 } // namespace xp::testing
+
+#include "TabChangeWays.h"
