@@ -184,6 +184,8 @@ void TxpReceivePlan2EditForm::buildBlock(TBlock &Block, int Code, const char *Na
         c->Caption()->setText(caption);
         c->DataBinding()->setValueType(QString::fromLatin1(type));
         c->Properties()->setReadOnly(readOnly);
+        if (!readOnly)
+            c->setOptions({TcxTreeDataOption::tlEditing});
         return c;
     };
     Block.Name = column(QStringLiteral("Дисциплина"), "String", false);

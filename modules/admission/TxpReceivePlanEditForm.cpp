@@ -122,6 +122,7 @@ void TxpReceivePlanEditForm::buildUi()
         c->Caption()->setText(caption);
         c->DataBinding()->setValueType(QString::fromLatin1(type));
         c->Properties()->setReadOnly(!editable);
+        c->setOptions(editable ? TcxTreeDataOptions{TcxTreeDataOption::tlEditing} : TcxTreeDataOptions{});
         c->setVisible(visible);
         c->setWidth(visible ? 160 : 0);
         return c;

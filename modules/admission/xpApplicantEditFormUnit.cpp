@@ -630,8 +630,10 @@ void TxpApplicantEditForm::buildUi()
                 c->Caption()->setText(caption);
                 c->DataBinding()->setValueType(QString::fromLatin1(type));
                 c->setVisible(visible);
-                if (visible)
+                if (visible) {
                     c->setWidth(260);
+                    c->setOptions({TcxTreeDataOption::tlEditing});
+                }
             }
             TcxTreeList *self = G;
             G->setOnEditValueChanged([this, self](TcxCustomTreeList *, TcxTreeListColumn *) {
@@ -677,6 +679,7 @@ void TxpApplicantEditForm::buildUi()
         GridAntro->setOnLoaded([this](QObject *) { GridAntroLoaded(); });
         GridAntro->loaded();
         GridAntroNameColumn->Properties()->setReadOnly(true);
+        GridAntroNameColumn->setOptions({});
         medv->addWidget(new QLabel(QStringLiteral("Антропометрические данные"), tsMedicine));
         medv->addWidget(GridAntro, 1);
         grid(tsMedicine, GridMedDocs, "GridMedDocs",

@@ -548,6 +548,9 @@ void TxpNewSchoolYearForm::GridLoaded()
     ReadyCount = col("ReadyCount");
     OptCol = col("OptCol");
     CheckCol->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
+    // Only the tick and the new name are the user's to change.
+    CheckCol->setOptions({TcxTreeDataOption::tlEditing});
+    NewNameColumn->setOptions({TcxTreeDataOption::tlEditing});
 }
 
 void TxpNewSchoolYearForm::cxGrayHeaderStyleRepLoaded()

@@ -112,6 +112,7 @@ void TxpMethodAssocEditForm::buildUi()
     FIOColumn->Properties()->setReadOnly(true);
     StateColumn = xp::addTreeListColumn(Grid, "StateColumn", QStringLiteral("Статус"), "String", 180);
     StateColumn->Properties()->setColumnEditorClass(TColumnEditorClass::ceComboBox);
+    StateColumn->setOptions({TcxTreeDataOption::tlEditing});
     Grid->setOptionsData({TcxTreeDataOption::tlEditing});
     Grid->setOptionsSelection({TcxTreeSelectionOption::MultiSelect});
     Grid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *Column, bool &Allow) {

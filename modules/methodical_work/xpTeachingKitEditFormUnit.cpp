@@ -92,8 +92,10 @@ void TxpTeachingKitEditForm::buildUi()
     Grid->setObjectName(QStringLiteral("Grid"));
     root->addWidget(Grid, 1);
     xp::addTreeListColumn(Grid, "IdColumn", QString(), "Integer", 40, false);
-    xp::addTreeListColumn(Grid, "StuffNameColumn", QStringLiteral("Материал"), "String", 400);
-    xp::addTreeListColumn(Grid, "AuthorColumn", QStringLiteral("Автор"), "String", 220);
+    xp::addTreeListColumn(Grid, "StuffNameColumn", QStringLiteral("Материал"), "String", 400)
+        ->setOptions({TcxTreeDataOption::tlEditing});
+    xp::addTreeListColumn(Grid, "AuthorColumn", QStringLiteral("Автор"), "String", 220)
+        ->setOptions({TcxTreeDataOption::tlEditing});
     Grid->setOptionsData({TcxTreeDataOption::tlEditing});
     Grid->setOptionsSelection({TcxTreeSelectionOption::MultiSelect});
     Grid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *Column, bool &Allow) {

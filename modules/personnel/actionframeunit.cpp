@@ -35,9 +35,12 @@ void TMilitaryActionFrame::buildGrid()
         c->Caption()->setText(QString::fromUtf8(caption));
         c->DataBinding()->setValueType(QString::fromLatin1(type));
         c->setWidth(width);
+        c->setOptions({TcxTreeDataOption::tlEditing});
         return c;
     };
-    add("ActionIDColumn", "", "Integer", 40)->setVisible(false);
+    TcxTreeListColumn *key = add("ActionIDColumn", "", "Integer", 40);
+    key->setVisible(false);
+    key->setOptions({});
     add("StartColumn", "дата начала", "Date", 90)->Properties()->setColumnEditorClass(TColumnEditorClass::ceDatePicker);
     add("FinishColumn", "дата окончания", "Date", 90)
         ->Properties()

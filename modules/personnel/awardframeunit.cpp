@@ -35,11 +35,17 @@ void TPersonalAwardsFrame::buildGrid()
         c->Caption()->setText(caption);
         c->DataBinding()->setValueType(QString::fromLatin1(type));
         c->setWidth(width);
+        c->setOptions({TcxTreeDataOption::tlEditing});
         return c;
     };
-    add("AwardsGridColumnIdOkin", QString(), "String", 40)->setVisible(false);
-    add("AwardsGridColumnCode", QStringLiteral("Код"), "String", 70);
-    add("AwardsNameColumn", QStringLiteral("Наименование"), "String", 220);
+    // The award itself (key, code, name) is set by the chooser, not typed in the cell.
+    const auto chosen = [](TcxTreeListColumn *c) {
+        c->setOptions({});
+        return c;
+    };
+    chosen(add("AwardsGridColumnIdOkin", QString(), "String", 40))->setVisible(false);
+    chosen(add("AwardsGridColumnCode", QStringLiteral("Код"), "String", 70));
+    chosen(add("AwardsNameColumn", QStringLiteral("Наименование"), "String", 220));
     add("AwardsDocNameColumn", QStringLiteral("Название документа"), "String", 160);
     add("AwardsDocNumColumn", QStringLiteral("Номер документа"), "String", 90);
     add("AwardsDocDateColumn", QStringLiteral("Дата"), "DateTime", 80)
@@ -52,7 +58,7 @@ void TPersonalAwardsFrame::buildGrid()
     add("AwardsGridColumnKind", QStringLiteral("Вид"), "Integer", 120)
         ->Properties()
         ->setColumnEditorClass(TColumnEditorClass::ceLookUp);
-    add("AwardsGridColumnDirection", QStringLiteral("Направление"), "String", 140)
+    chosen(add("AwardsGridColumnDirection", QStringLiteral("Направление"), "String", 140))
         ->Properties()
         ->setReadOnly(true);
     add("AwardsReasonColumn", QStringLiteral("Основание для награждения"), "String", 200)

@@ -34,13 +34,16 @@ void TOtpuskFrame::buildGrid()
         c->Caption()->setText(caption);
         c->DataBinding()->setValueType(QString::fromLatin1(type));
         c->setWidth(width);
+        c->setOptions({TcxTreeDataOption::tlEditing});
         return c;
     };
     auto date = [](TcxTreeListColumn *c) {
         c->Properties()->setColumnEditorClass(TColumnEditorClass::ceDatePicker);
         return c;
     };
-    add("OptuskIDColumn", QString(), "String", 40)->setVisible(false);
+    TcxTreeListColumn *key = add("OptuskIDColumn", QString(), "String", 40);
+    key->setVisible(false);
+    key->setOptions({});
     add("OtpuskTypeColumn", QStringLiteral("Вид отпуска"), "String", 180);
     date(add("OtpuskWorkBegDateColumn", QStringLiteral("Период работы с"), "DateTime", 90));
     date(add("OtpuskWorkEndDateColumn", QStringLiteral("Период работы по"), "DateTime", 90));

@@ -34,6 +34,7 @@ void TPrivilegeFrame::buildGrid()
         c->DataBinding()->setValueType(QString::fromLatin1(type));
         c->setWidth(width);
         c->Properties()->setMaxLength(max);
+        c->setOptions({TcxTreeDataOption::tlEditing});
         return c;
     };
     add("PrivelegeNameColumn", QStringLiteral("Наименование льготы"), "String", 260, 1000);

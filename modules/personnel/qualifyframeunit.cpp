@@ -61,6 +61,7 @@ void TQualifyFrame::buildGrid()
         c->Caption()->setText(caption);
         c->DataBinding()->setValueType(QString::fromLatin1(type));
         c->Properties()->setColumnEditorClass(editor);
+        c->setOptions({TcxTreeDataOption::tlEditing});
         return c;
     };
     auto flag = [](TcxTreeListColumn *c) {
@@ -81,6 +82,7 @@ void TQualifyFrame::buildGrid()
     for (const QString &item : {QStringLiteral("Очная"), QStringLiteral("Очно-заочная"), QStringLiteral("Заочная")})
         form->Properties()->Items().Add(item);
     form->Properties()->setReadOnly(true);
+    form->setOptions({});
     add("EduDocNameColumn", QStringLiteral("Название документа"), "String", E::ceDefault);
     add("EduDocNumColumn", QStringLiteral("Номер документа"), "String", E::ceDefault)->Properties()->setMaxLength(50);
     add("EduDocDateColumn", QStringLiteral("Дата документа"), "String", E::ceDatePicker);
@@ -94,6 +96,7 @@ void TQualifyFrame::buildGrid()
     for (const char *hidden : {"IDColumn", "OkColumn"}) {
         TcxTreeListColumn *c = add(hidden, QString(), "String", E::ceDefault);
         c->setVisible(false);
+        c->setOptions({});
         c->Properties()->setReadOnly(true);
         c->Properties()->setDCShowInDialog(false);
     }

@@ -37,9 +37,12 @@ void TFrameTrajectory::buildGrid()
         c->Caption()->setText(QString::fromUtf8(caption));
         c->DataBinding()->setValueType(QString::fromLatin1(type));
         c->setWidth(width);
+        c->setOptions({TcxTreeDataOption::tlEditing});
         return c;
     };
-    add("CareerIDColumn", "", "String", 40)->setVisible(false);
+    TcxTreeListColumn *key = add("CareerIDColumn", "", "String", 40);
+    key->setVisible(false);
+    key->setOptions({});
     add("CareerDateColumn", "Дата назначения", "Date", 90)
         ->Properties()
         ->setColumnEditorClass(TColumnEditorClass::ceDatePicker);

@@ -34,6 +34,7 @@ void TVacationFrame::buildGrid()
         c->Caption()->setText(QString::fromUtf8(caption));
         c->DataBinding()->setValueType(QStringLiteral("String"));
         c->setWidth(width);
+        c->setOptions({TcxTreeDataOption::tlEditing});
         return c;
     };
     add("VacationDateFromColumn", "Дата начала", 90)->Properties()->setColumnEditorClass(TColumnEditorClass::ceDatePicker);

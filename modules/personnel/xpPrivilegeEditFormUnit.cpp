@@ -56,6 +56,7 @@ void TxpPrivilegeEditForm::buildUi()
     column("namecolumn", QStringLiteral("Льготная категория"), "String", true)->setWidth(420);
     TcxTreeListColumn *sel = column("selcolumn", QStringLiteral("Выбор"), "Boolean", false);
     sel->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
+    sel->setOptions({TcxTreeDataOption::tlEditing});
     sel->Properties()->setTrueValue(true);
     sel->Properties()->setFalseValue(false);
     sel->setWidth(50);

@@ -4,6 +4,7 @@
 
 #include "ModalDriver.h"
 #include "TabChangeWays.h"
+#include "TreeListCells.h"
 #include "TypeText.h"
 #include "cxTreeList.h"
 #include "AdvGlowButton.h"
@@ -200,6 +201,47 @@ TEST_F(ApplicantDocuments, TheGridsLoadEditAndSaveAsOneBatch)
     EXPECT_EQ(docs(key), QStringLiteral("0:Аттестат:оригинал|0:Справка МВД:"));
     EXPECT_EQ(docs(other), QStringLiteral("0:Чужой:"));
     EXPECT_EQ(antro(other), QStringLiteral("3:57"));
+}
+
+// The missing documents filled as the user fills them: the page shown by its
+// tab, a row added with the list's "Добавить", each cell typed into its own
+// editor, then "Сохранить".
+TEST_F(ApplicantDocuments, WhatIsTypedIntoTheListsCellsIsStored)
+{
+    run(QStringLiteral("DELETE FROM xp_applicant_need_docs; DELETE FROM xp_applicant_antro;"));
+    const int key = applicant(QStringLiteral("Соколов"), 18);
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    struct Cell
+    {
+        TcxTreeList *grid;
+        TAdvGlowButton *add; // nullptr: the row of that index
+        int row;
+        const char *column, *typed;
+    };
+    const Cell cells[] = {
+        {f->GridMainDocs, f->AddMainDocButton, 0, "GridMainDocsDocNameColumn", "Справка МВД"},
+        {f->GridMainDocs, nullptr, 0, "GridMainDocsDescriptionColumn", "копия"},
+        {f->GridMainDocs, f->AddMainDocButton, 1, "GridMainDocsDocNameColumn", "Аттестат"},
+    };
+    for (const Cell &c : cells) {
+        xp::testing::showPageOf(c.grid);
+        ASSERT_TRUE(c.grid->isVisible()) << c.column;
+        if (c.add)
+            QTest::mouseClick(c.add, Qt::LeftButton);
+        TcxTreeListNode *node = c.grid->getItem(c.row);
+        ASSERT_TRUE(node) << c.column;
+        TcxTreeListColumn *column = c.grid->ColumnByName(QString::fromLatin1(c.column));
+        ASSERT_TRUE(column) << c.column;
+        ASSERT_TRUE(xp::testing::typeIntoCell(c.grid, column, node, QString::fromUtf8(c.typed))) << c.column;
+        EXPECT_EQ(node->getValue(column->ItemIndex()).toString(), QString::fromUtf8(c.typed)) << c.column;
+    }
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {}), QStringList());
+    ASSERT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(docs(key), QStringLiteral("0:Справка МВД:копия|0:Аттестат:"));
 }
 
 TEST_F(ApplicantDocuments, ANewApplicantStoresItsRowsUnderItsNewKey)

@@ -4,6 +4,8 @@
 
 #include "AdvGlowButton.h"
 #include "QStringPrintTo.h"
+#include "TabChangeWays.h"
+#include "TreeListCells.h"
 #include "TxpReceivePlan2EditForm.h"
 #include "TxpReceivePlan2Form.h"
 #include "cxComboBox.h"
@@ -15,6 +17,7 @@
 
 #include <QGroupBox>
 #include <QListWidget>
+#include <QTest>
 #include <QTabWidget>
 
 #include <memory>
@@ -306,12 +309,14 @@ TEST_F(ReceivePlan2, ANewPlanIsStoredWithItsDisciplines)
         Result = db().scalar(QStringLiteral("SELECT string_agg(id::text, ',') FROM (") + SQL + QStringLiteral(") s"));
         return true;
     };
-    f->gbComplexTheoretical.Add->click();
-    // In name order, only the disciplines in exam use.
+    xp::testing::showPageOf(f->gbComplexTheoretical.Grid);
+    QTest::mouseClick(f->gbComplexTheoretical.Add, Qt::LeftButton);
+    // In name order, only the disciplines in exam use; each minimum typed into its cell.
     QStringList names;
     for (TcxTreeListNode *n = f->gbComplexTheoretical.Grid->GetFirstNode(); n; n = n->GetNextSibling()) {
         names << n->getValue(f->gbComplexTheoretical.Name->GetItemIndex()).toString();
-        n->setValue(f->gbComplexTheoretical.Min->GetItemIndex(), 30);
+        EXPECT_TRUE(xp::testing::typeIntoCell(f->gbComplexTheoretical.Grid, f->gbComplexTheoretical.Min, n,
+                                              QStringLiteral("30")));
     }
     EXPECT_EQ(names, (QStringList{QStringLiteral("Общевоинские уставы"), QStringLiteral("Огневая подготовка"),
                                   QStringLiteral("Тактическая подготовка")}));

@@ -2,6 +2,7 @@
 #include "AdmissionFixture.h"
 
 #include "QStringPrintTo.h"
+#include "TreeListCells.h"
 
 #include "AdvGlowButton.h"
 #include "TxpReceivePlanEditForm.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QTest>
 
 #include <memory>
 
@@ -378,7 +380,12 @@ TEST_F(ReceivePlan, ASavedSetMovesToTheNewPeriodAndLosesOnlyItsRemovedRows)
     ASSERT_EQ(grid(e.get()).size(), 2);
     e->DataGrid->GetFirstNode()->GetNextSibling()->SetFocused();
     e->DeleteButtonClick();
-    e->DataGrid->GetFirstNode()->setValue(e->amountCol->GetItemIndex(), 30);
+    // The number typed into the cell's own editor, the editor shown as its list shows it.
+    e->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(e.get()));
+    ASSERT_TRUE(xp::testing::typeIntoCell(e->DataGrid, e->amountCol, e->DataGrid->GetFirstNode(), QStringLiteral("30")));
+    for (TcxTreeListColumn *fixed : {e->CivNameCol})
+        EXPECT_EQ(xp::testing::openCell(e->DataGrid, fixed, e->DataGrid->GetFirstNode()), nullptr);
     e->edDateFrom->setDate(QDate(2025, 7, 5));
     e->edDateTo->setDate(QDate(2025, 7, 30));
     EXPECT_EQ(boxes([&] { e->SaveButtonClick(); }, {QStringLiteral("Да")}).size(), 1);

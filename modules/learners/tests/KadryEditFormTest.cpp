@@ -23,6 +23,7 @@
 #include "personnel/awardframeunit.h"
 #include "personnel/educationframeunit.h"
 #include "personnel/familyframeunit.h"
+#include "personnel/trajectoryframeunit.h"
 #include "personnel/vacationframeunit.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
@@ -43,6 +44,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 void registerLearnersModule(xp::TModuleRegistry &Registry);
@@ -431,8 +433,8 @@ TEST_P(KadryRefusedPart, NothingIsStoredTheInputStaysAndTheNextSaveStoresAllOnce
         QTest::mouseClick(f->VacationFrame1->AddRow, Qt::LeftButton);
         vacation = f->VacationFrame1->VacationGrid->GetFocusedNode();
         ASSERT_TRUE(vacation);
-        // The list's cells take no typing: the row is filled as the frame's grid holds it.
-        vacation->setValue(f->VacationFrame1->VacationPlaceColumn->ItemIndex(), QStringLiteral("Сочи"));
+        ASSERT_TRUE(xp::testing::typeIntoCell(f->VacationFrame1->VacationGrid, f->VacationFrame1->VacationPlaceColumn,
+                                              vacation, QStringLiteral("Сочи")));
     }
     errorBoxes();
     QTest::mouseClick(f->SaveButton, Qt::LeftButton);
@@ -808,3 +810,80 @@ TEST_F(KadryEditForm, AFrameIsSavedOnlyWhenModified)
     ASSERT_TRUE(g->LastSaveOK) << shown().join(u'|').toStdString();
     EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_vacation where mid = 9501")), QStringLiteral("0"));
 }
+
+// A row of a list tab of the learner's file entered as the user enters it:
+// the tab clicked, the frame's "Добавить строку", the text typed into the
+// cell's own editor, then "Сохранить".
+struct InPlaceRowCase
+{
+    const char *label;
+    QWidget *(*page)(TxpKadryEditForm *);
+    TPersonalTableFrame *(*frame)(TxpKadryEditForm *);
+    TcxTreeList *(*grid)(TxpKadryEditForm *);
+    TcxTreeListColumn *(*column)(TxpKadryEditForm *);
+    const char *typed;
+    const char *stored; // the person's rows of the frame's table
+    // Cells the row needs first (its dates), each with its text.
+    std::vector<std::pair<TcxTreeListColumn *(*)(TxpKadryEditForm *), const char *>> before = {};
+};
+
+class KadryInPlaceRow : public KadryEditForm, public ::testing::WithParamInterface<InPlaceRowCase>
+{
+};
+
+TEST_P(KadryInPlaceRow, TheTypedCellIsStoredOnSave)
+{
+    const InPlaceRowCase &c = GetParam();
+    q(QStringLiteral("delete from people where mid = 9502"));
+    TxpKadryEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTabBar *tabs = f->PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(f->PageControl->indexOf(c.page(f))).center());
+    ASSERT_EQ(f->PageControl->currentWidget(), c.page(f));
+    TPersonalTableFrame *frame = c.frame(f);
+    QTest::mouseClick(frame->AddRow, Qt::LeftButton);
+    TcxTreeListNode *added = c.grid(f)->GetFocusedNode();
+    ASSERT_TRUE(added);
+    for (const auto &[column, text] : c.before)
+        ASSERT_TRUE(xp::testing::typeIntoCell(c.grid(f), column(f), added, QString::fromUtf8(text))) << text;
+    ASSERT_TRUE(xp::testing::typeIntoCell(c.grid(f), c.column(f), added, QString::fromUtf8(c.typed)));
+    EXPECT_EQ(added->GetDisplayText(c.column(f)), QString::fromUtf8(c.typed));
+    EXPECT_TRUE(frame->Modified);
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    ASSERT_TRUE(f->LastSaveOK) << shown().join(u'|').toStdString();
+    EXPECT_EQ(q(QString::fromUtf8(c.stored)), QString::fromUtf8(c.typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KadryInPlaceRow,
+    ::testing::Values(
+        InPlaceRowCase{"vacationPlace", [](TxpKadryEditForm *f) -> QWidget * { return f->VacationPage; },
+                       [](TxpKadryEditForm *f) -> TPersonalTableFrame * { return f->VacationFrame1; },
+                       [](TxpKadryEditForm *f) -> TcxTreeList * { return f->VacationFrame1->VacationGrid; },
+                       [](TxpKadryEditForm *f) { return f->VacationFrame1->VacationPlaceColumn; }, "Сочи",
+                       "select string_agg(place, ';') from xp_personal_file_vacation where mid = 9501"},
+        InPlaceRowCase{"vacationDocument", [](TxpKadryEditForm *f) -> QWidget * { return f->VacationPage; },
+                       [](TxpKadryEditForm *f) -> TPersonalTableFrame * { return f->VacationFrame1; },
+                       [](TxpKadryEditForm *f) -> TcxTreeList * { return f->VacationFrame1->VacationGrid; },
+                       [](TxpKadryEditForm *f) { return f->VacationFrame1->VacationDocColumn; }, "Отпускной билет № 7",
+                       "select string_agg(doc, ';') from xp_personal_file_vacation where mid = 9501"},
+        InPlaceRowCase{"serviceUnit", [](TxpKadryEditForm *f) -> QWidget * { return f->CareerPage; },
+                       [](TxpKadryEditForm *f) -> TPersonalTableFrame * { return f->CareerFrame; },
+                       [](TxpKadryEditForm *f) -> TcxTreeList * { return f->CareerFrame->CareerGrid; },
+                       [](TxpKadryEditForm *f) { return f->CareerFrame->CareerUnitColumn; }, "в/ч 54321",
+                       "select string_agg(military_unit, ';') from f_career where f_people = 9501"},
+        InPlaceRowCase{"servicePosition", [](TxpKadryEditForm *f) -> QWidget * { return f->CareerPage; },
+                       [](TxpKadryEditForm *f) -> TPersonalTableFrame * { return f->CareerFrame; },
+                       [](TxpKadryEditForm *f) -> TcxTreeList * { return f->CareerFrame->CareerGrid; },
+                       [](TxpKadryEditForm *f) { return f->CareerFrame->CareerPositionColumn; }, "стрелок",
+                       "select string_agg(position_short, ';') from f_career where f_people = 9501"},
+        InPlaceRowCase{"militaryActionPlace", [](TxpKadryEditForm *f) -> QWidget * { return f->CareerPage; },
+                       [](TxpKadryEditForm *f) -> TPersonalTableFrame * { return f->MilitaryActionFrame1; },
+                       [](TxpKadryEditForm *f) -> TcxTreeList * { return f->MilitaryActionFrame1->ActionGrid; },
+                       [](TxpKadryEditForm *f) { return f->MilitaryActionFrame1->PlaceColumn; }, "Северный Кавказ",
+                       "select string_agg(place, ';') from military_action where mid = 9501",
+                       {{[](TxpKadryEditForm *f) { return f->MilitaryActionFrame1->StartColumn; }, "01.03.2015"},
+                        {[](TxpKadryEditForm *f) { return f->MilitaryActionFrame1->FinishColumn; }, "30.04.2015"}}}),
+    [](const auto &info) { return std::string(info.param.label); });

@@ -4,6 +4,7 @@
 // additional-education groups.
 #include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "TreeListCells.h"
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 
 void registerLearnersModule(xp::TModuleRegistry &Registry);
 void registerAttestationModule(xp::TModuleRegistry &Registry);
@@ -233,15 +235,16 @@ TEST_F(NewSchoolYear, TheListByModeWithNamesMarksAndSelection)
     style = nullptr;
     f->GridcxTreeListStylesGetContentStyle(f->OldNameColumn, row(f, 8661), style);
     EXPECT_EQ(style, f->StyleOK);
-    // an edit re-marks; renaming off puts the old names back
-    row(f, 8663)->setValue(f->NewNameColumn->ItemIndex(), QStringLiteral("1152"));
-    f->GridEdited();
+    // an edit typed into the cell re-marks; renaming off puts the old names back
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->Grid, f->NewNameColumn, row(f, 8663), QStringLiteral("1152")));
+    for (TcxTreeListColumn *fixed : {f->OldNameColumn, f->NewYearColumn, f->StudentsCol})
+        EXPECT_EQ(xp::testing::openCell(f->Grid, fixed, row(f, 8663)), nullptr) << fixed->Name().toStdString();
     EXPECT_EQ(rows(f), (QStringList{"8661|1141|1|1142|2|2|2|2", "8663|1142|1|1152|2|1|1|0"}));
     f->doRenameChecked();
     EXPECT_EQ(rows(f), (QStringList{"8661|1141|1|1141|2|2|2|2", "8663|1142|1|1142|2|1|1|0"}));
     // letter case does not tell names apart
-    row(f, 8663)->setValue(f->NewNameColumn->ItemIndex(), QStringLiteral("1141"));
-    f->GridEdited();
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->Grid, f->NewNameColumn, row(f, 8663), QStringLiteral("1141")));
     EXPECT_EQ(row(f, 8661)->getValue(f->OptCol->ItemIndex()).toInt() & 1, 1);
 
     f->RunMode->setCurrentIndex(1);

@@ -3,6 +3,8 @@
 // members: the picker leaves out those listed, and the save deletes the
 // missing, updates a changed state only and inserts the new.
 #include "ModuleTest.h"
+#include "TabChangeWays.h"
+#include "TreeListCells.h"
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
@@ -193,7 +195,10 @@ TEST_F(MethodAssocEdit, MembersAreAddedChangedRemovedAndSavedByDifference)
     }
     ASSERT_TRUE(row(f, ershova));
     EXPECT_EQ(row(f, ershova)->getValue(f->StateColumn->ItemIndex()).toString(), QStringLiteral("Участник"));
-    row(f, mid("ivanova"))->setValue(f->StateColumn->ItemIndex(), QStringLiteral("Руководитель"));
+    // The status chosen from the cell's own list, on the members' page.
+    xp::testing::showPageOf(f->Grid);
+    ASSERT_TRUE(xp::testing::chooseInCell(f->Grid, f->StateColumn, row(f, mid("ivanova")), QStringLiteral("Руководитель")));
+    EXPECT_EQ(xp::testing::openCell(f->Grid, f->FIOColumn, row(f, mid("ivanova"))), nullptr);
     f->Grid->SetFocusedNode(row(f, mid("morozov")));
     m_dialogs.addAnswer(true);
     f->btnDeleteMidsClick();

@@ -1,6 +1,7 @@
 // A teaching kit with its materials on the demo institution: the checks in
 // their order, and the material statements saved with the kit in one batch.
 #include "ModuleTest.h"
+#include "TreeListCells.h"
 
 #include "FakeAccess.h"
 #include "LayoutCheck.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QTest>
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
 
@@ -49,12 +51,14 @@ protected:
         }
         return f;
     }
+    // A material added with "Добавить" and typed into its cells.
     static void row(TxpTeachingKitEditForm *F, const QString &Stuff, const QString &Author)
     {
-        F->btnAddClick();
+        QTest::mouseClick(F->btnAdd, Qt::LeftButton);
         TcxTreeListNode *n = F->Grid->GetFocusedNode();
-        n->setValue(F->StuffNameColumn->ItemIndex(), Stuff);
-        n->setValue(F->AuthorColumn->ItemIndex(), Author);
+        ASSERT_TRUE(n);
+        ASSERT_TRUE(xp::testing::typeIntoCell(F->Grid, F->StuffNameColumn, n, Stuff));
+        ASSERT_TRUE(xp::testing::typeIntoCell(F->Grid, F->AuthorColumn, n, Author));
     }
     QStringList warnings() const
     {
@@ -91,8 +95,8 @@ TEST_F(TeachingKitEdit, TheChecksStopAtTheFirstMissingValue)
     EXPECT_TRUE(f->ValidateData());
     row(f, QStringLiteral(" "), QStringLiteral("Автор"));
     EXPECT_FALSE(f->ValidateData());
-    f->Grid->GetFocusedNode()->setValue(f->StuffNameColumn->ItemIndex(), QStringLiteral("Материал"));
-    f->Grid->GetFocusedNode()->setValue(f->AuthorColumn->ItemIndex(), QString());
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->Grid, f->StuffNameColumn, f->Grid->GetFocusedNode(), QStringLiteral("Материал")));
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->Grid, f->AuthorColumn, f->Grid->GetFocusedNode(), QString()));
     EXPECT_FALSE(f->ValidateData());
     EXPECT_EQ(warnings(), (QStringList{QStringLiteral("Укажите название."), QStringLiteral("Укажите преподавателя."),
                                        QStringLiteral("Укажите дисциплину."), QStringLiteral("Начальная дата должна быть меньше конечной."),
@@ -109,7 +113,8 @@ TEST_F(TeachingKitEdit, RemovedRowsAreDeletedTheOthersUpdatedAndNewOnesInserted)
     // The first row (by title) goes, one is renamed, one is added.
     f->Grid->SetFocusedNode(f->Grid->Root()->getItem(0));
     f->Grid->Root()->getItem(0)->Delete();
-    f->Grid->Root()->getItem(0)->setValue(f->AuthorColumn->ItemIndex(), QStringLiteral("Кузнецов О. С., Титов"));
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->Grid, f->AuthorColumn, f->Grid->Root()->getItem(0),
+                                          QStringLiteral("Кузнецов О. С., Титов")));
     row(f, QStringLiteral("Задачи к теме \"Оборона\" \\ вариант 2"), QStringLiteral("О'Брайен"));
     const QStringList script = f->StuffStatements(id);
     ASSERT_EQ(script.size(), 4);

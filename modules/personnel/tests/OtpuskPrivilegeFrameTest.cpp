@@ -4,6 +4,7 @@
 // failed in the staff file's collection.
 #include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "TreeListCells.h"
 
 #include "AdvGlowButton.h"
 #include "cxTreeList.h"
@@ -14,6 +15,7 @@
 
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +79,13 @@ protected:
             r << n->GetDisplayText(c);
         return r.join(u'|');
     }
+    // The page shown, as the staff file shows the frame's tab.
+    void showHost()
+    {
+        host->resize(1100, 500);
+        host->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    }
     static void set(TcxTreeListNode *n, TcxTreeListColumn *c, const QString &v) { n->setValue(c->ItemIndex(), v); }
 
     std::unique_ptr<QWidget> host;
@@ -100,18 +109,25 @@ TEST_F(LeaveFrames, VacationsLoadLatestFirstAndEveryChangeIsWrittenOnSave)
     EXPECT_EQ(row(first->GetNext(), columns),
               QStringLiteral("Основной|01.01.2022|31.12.2022|45|01.07.2022|14.08.2022|Приказ № 112"));
     // An edit in place, a row added with the base's button, a blank one.
-    set(first, f->OtpuskDaysCountColumn, QString());
-    set(first, f->OtpuskEndDateColumn, QStringLiteral("31.02.2023"));
-    f->OtpuskGrid->OnEdited()(f->OtpuskGrid, f->OtpuskDaysCountColumn);
+    showHost();
+    // The days cell takes no Ctrl+A: emptied from its end as typeOver does.
+    QWidget *days = xp::testing::openCell(f->OtpuskGrid, f->OtpuskDaysCountColumn, first);
+    ASSERT_TRUE(days);
+    xp::testing::typeOver(days->focusProxy() ? days->focusProxy() : days, QString());
+    QTest::keyClick(days, Qt::Key_Return);
+    ASSERT_FALSE(f->OtpuskGrid->EditorVisible());
     EXPECT_TRUE(f->Modified);
     EXPECT_EQ(changes, 1);
-    f->AddRow->click();
+    QTest::mouseClick(f->AddRow, Qt::LeftButton);
     TcxTreeListNode *added = f->OtpuskGrid->GetFocusedNode();
     ASSERT_TRUE(added);
-    set(added, f->OtpuskTypeColumn, QString(210, QChar(u'у')));
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->OtpuskGrid, f->OtpuskTypeColumn, added, QString(210, QChar(u'у'))));
     set(added, f->OtpuskBegDateColumn, QStringLiteral("01.06.2024"));
-    f->AddRow->click();
-    set(f->OtpuskGrid->GetFocusedNode(), f->OtpuskTypeColumn, QStringLiteral("   "));
+    QTest::mouseClick(f->AddRow, Qt::LeftButton);
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->OtpuskGrid, f->OtpuskTypeColumn, f->OtpuskGrid->GetFocusedNode(),
+                                          QStringLiteral("   ")));
+    // A date the calendar has not, held by a row the editors are not on.
+    set(first, f->OtpuskEndDateColumn, QStringLiteral("31.02.2023"));
     f->Save(9401);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', \"Type\", coalesce(workbegdate::text, '-'),"
                                     " dayscount, coalesce(begdate::text, '-'), coalesce(enddate::text, '-'),"
@@ -208,12 +224,17 @@ TEST_F(LeaveFrames, PrivilegesLoadSaveEveryRowOnceAndDropBlankNames)
     // Latest document first; PostgreSQL sorts a null date first when descending.
     EXPECT_EQ(shown, QStringList({QStringLiteral("Компенсация за наём жилья|||"),
                                   QStringLiteral("Бесплатный проезд к месту отпуска|17|20.05.2019|Приказ начальника")}));
-    f->AddRow->click();
+    showHost();
+    QTest::mouseClick(f->AddRow, Qt::LeftButton);
     TcxTreeListNode *added = f->PrivelegeGrid->GetFocusedNode();
-    set(added, f->PrivelegeNameColumn, QStringLiteral("Путёвка в санаторий 'Звёздный'"));
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->PrivelegeGrid, f->PrivelegeNameColumn, added,
+                                          QStringLiteral("Путёвка в санаторий 'Звёздный'")));
+    QTest::mouseClick(f->AddRow, Qt::LeftButton);
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->PrivelegeGrid, f->PrivelegeNameColumn, f->PrivelegeGrid->GetFocusedNode(),
+                                          QStringLiteral("  ")));
+    // Text that is no date, held by a row the editors are not on.
     set(added, f->PrivelegeDocDateColumn, QStringLiteral("не дата"));
-    f->AddRow->click();
-    set(f->PrivelegeGrid->GetFocusedNode(), f->PrivelegeNameColumn, QStringLiteral("  "));
     EXPECT_TRUE(f->Modified);
     f->Save(9401);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', name, coalesce(docnum, '-'), coalesce(docdate::text,"

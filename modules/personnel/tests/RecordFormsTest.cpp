@@ -15,6 +15,7 @@
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
+#include "cxtreeeditors.h"
 #include "cxeditors.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
@@ -33,6 +34,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QTest>
 #include <QPointer>
 
 #include <functional>
@@ -286,9 +288,11 @@ TEST_F(RecordForms, APrivilegeTakesOneCategoryForAFamilyMember)
     const auto tick = [f](const QString &Code) {
         for (TcxTreeListNode *n = f->PrivGrid->GetFirstNode(); n; n = n->GetNextSibling())
             if (n->getValue(f->codecolumn->ItemIndex()).toString() == Code) {
-                n->SetFocused();
-                n->setValue(f->selcolumn->ItemIndex(), true);
-                f->selcolumnPropertiesEditValueChanged();
+                // A click inside the row's check box, as the user ticks it.
+                const QRect cell = f->PrivGrid->CellRect(f->selcolumn->GridCol(), n->Row());
+                QTest::mouseClick(f->PrivGrid->viewport(), Qt::LeftButton, {},
+                                  TBooleanCellEditor::CheckBoxRect(cell).center());
+                EXPECT_TRUE(n->getValue(f->selcolumn->ItemIndex()).toBool()) << Code.toStdString();
             }
     };
     QStringList boxes = save(f, 1);
