@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TabChangeWays.h"
+
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
@@ -8,9 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace xp::testing {
-
-// Defined in TabChangeWays.h (included at the end), which includes this header in turn.
-inline void showPageOf(QWidget *Widget);
 
 // Types Text into the widget key by key, as the user does, each key with
 // its key code and its text so that widgets that read either get it; unlike
@@ -60,5 +59,3 @@ inline void typeAndLeave(QWidget *Edit, const QString &Text)
 }
 
 } // namespace xp::testing
-
-#include "TabChangeWays.h"
