@@ -158,6 +158,7 @@ TEST_F(UniversalSignatures, ATypedSignerPostIsStoredAndBroughtBack)
             ASSERT_EQ(frame->SignTree->GetRowsCount(), before + 1);
             TcxTreeListNode *row = frame->SignTree->getItem(before);
             row->setValue(frame->SignPostIDCol->GetItemIndex(), 9);
+            ASSERT_TRUE(xp::testing::clickCell(frame->SignTree, frame->SignFIOColumn, row));
             EXPECT_EQ(xp::testing::openCell(frame->SignTree, frame->SignFIOColumn, row), nullptr);
             ASSERT_TRUE(xp::testing::typeIntoCell(frame->SignTree, frame->SignPostColumn, row, QStringLiteral("Врио начальника кафедры")));
             EXPECT_EQ(row->getValue(frame->SignPostIDCol->GetItemIndex()).toInt(), 0);
