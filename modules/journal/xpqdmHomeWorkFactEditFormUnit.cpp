@@ -326,6 +326,8 @@ void TxpqdmHomeWorkFactEditForm::SetAccess()
     PersFiles->SetReadOnly(ReadOnly);
     xpCommonFiles->SetReadOnly(ReadOnly);
     gdPersonalHW->setOptionsData(ReadOnly ? TcxTreeDataOptions{} : TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    // A learner's own task is typed in the row; files, test and results come from their frame and pickers.
+    Text->setOptions(ReadOnly ? TcxTreeDataOptions{} : TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     TextEdit->SetReadOnly(ReadOnly);
     edtTest->setEnabled(!ReadOnly);
     btnDelTest->setEnabled(!ReadOnly);

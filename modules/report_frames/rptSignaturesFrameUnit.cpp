@@ -86,6 +86,9 @@ TSignaturesFrame::TSignaturesFrame(QWidget *Parent) : QWidget(Parent)
     SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
     SignTree->loaded();
     SignFIOColumn->Properties()->setReadOnly(true);
+    // Post and person come from their pickers; the commission type and the date are typed in the row.
+    for (TcxTreeListColumn *c : {SignTypeColumn, SignDateColumn})
+        c->setOptions({TcxTreeDataOption::tlEditing});
     for (TcxTreeListColumn *c : {SignPostColumn, SignFIOColumn})
         c->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
     SignPostColumn->Properties()->setOnButtonClick([this](QObject *) { SignPostColumnPropertiesButtonClick(); });

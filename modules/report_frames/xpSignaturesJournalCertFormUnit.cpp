@@ -56,6 +56,8 @@ TxpSignaturesJournalCertFrame::TxpSignaturesJournalCertFrame(QWidget *Parent) : 
 {
     setObjectName(QStringLiteral("xpSignaturesJournalCertFrame"));
     SignTree->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    // A signer's post may be typed; the person comes from the picker only.
+    SignPostColumn->setOptions({TcxTreeDataOption::tlEditing});
     edtReportAcceptPost->setText(QString());
     auto *grid = new QGridLayout(ExtraArea);
     grid->setContentsMargins(0, 0, 0, 0);

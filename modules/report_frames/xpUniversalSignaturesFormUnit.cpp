@@ -16,6 +16,8 @@ TUniversalSignaturesFrame::TUniversalSignaturesFrame(QWidget *Parent) : TMainSig
 {
     setObjectName(QStringLiteral("UniversalSignaturesFrame"));
     SignTree->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    // A signer's post may be typed; the person comes from the picker only.
+    SignPostColumn->setOptions({TcxTreeDataOption::tlEditing});
     auto *box = new QVBoxLayout(ExtraArea);
     box->setContentsMargins(0, 0, 0, 0);
     cbUniversal1 = new QCheckBox(QStringLiteral("Универсальный комбо 1"), ExtraArea);

@@ -198,6 +198,9 @@ void TxpRFIDStudentsForm::FileGridLoaded()
     for (TcxTreeListColumn *c : {FileIDColumn, FileFIOColumn, FileClassColumn})
         if (c)
             c->Properties()->setReadOnly(true);
+    // The tag is typed by hand when no reader is at hand.
+    if (RFIDColumn)
+        RFIDColumn->setOptions({TcxTreeDataOption::tlEditing});
 }
 
 void TxpRFIDStudentsForm::FileGridEdited()

@@ -6,6 +6,7 @@
 #include "FakePcsc.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "TreeListCells.h"
 #include "persons/xpRFIDStudentsFormUnit.h"
 
 #include "AdvGlowButton.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -62,6 +64,8 @@ protected:
     {
         m_form = std::make_unique<TxpRFIDStudentsForm>();
         m_form->show();
+        m_form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
         QApplication::processEvents();
         return m_form.get();
     }
@@ -85,10 +89,14 @@ protected:
                 return n;
         return nullptr;
     }
-    void setTag(int Mid, const QString &Tag)
+    // The tag typed into the learner's cell, the row scrolled to first.
+    void setTag(int Mid, const QString &Tag) { typeTag(row(Mid), Tag); }
+    void typeTag(TcxTreeListNode *Row, const QString &Tag)
     {
-        row(Mid)->setValue(m_form->RFIDColumn->ItemIndex(), Tag);
-        m_form->FileGridEdited();
+        ASSERT_TRUE(Row);
+        ASSERT_TRUE(xp::testing::clickCell(m_form->FileGrid, m_form->RFIDColumn, Row));
+        ASSERT_TRUE(xp::testing::typeIntoCell(m_form->FileGrid, m_form->RFIDColumn, Row, Tag));
+        EXPECT_EQ(Row->getValue(m_form->RFIDColumn->ItemIndex()).toString(), Tag);
     }
     void choose(const QString &Group) { m_form->ClassNameEdit->setCurrentIndex(m_form->ClassNameEdit->findText(Group)); }
     QString tags() { return scalar(QStringLiteral("select string_agg(mid || '=' || coalesce(rfidid, 'null'), ',' order by mid) from xp_personal_file")); }
@@ -241,15 +249,14 @@ TEST_F(RFIDStudentsForm, ALearnerListedTwiceMustCarryOneTag)
         if (n->getValue(f->FileIDColumn->ItemIndex()).toInt() == 9403)
             (first ? second : first) = n;
     ASSERT_TRUE(first && second);
-    first->setValue(f->RFIDColumn->ItemIndex(), QStringLiteral("V-3"));
-    f->FileGridEdited();
+    typeTag(first, QStringLiteral("V-3"));
     f->SaveButton->click();
     ASSERT_FALSE(warnings().isEmpty());
     EXPECT_EQ(warnings().last(),
               QStringLiteral("ShowWarning|Обучающийся Васильев Василий Ильич указан в списке несколько раз с разными метками."));
     EXPECT_EQ(tags(), QStringLiteral("9401=null,9402=B-1,9403=,9404=null,9405=D-4"));
     // The same tag in both rows: the duplicate refusal.
-    second->setValue(f->RFIDColumn->ItemIndex(), QStringLiteral("V-3"));
+    typeTag(second, QStringLiteral("V-3"));
     f->SaveButton->click();
     EXPECT_EQ(warnings().last(), QStringLiteral("ShowWarning|Метка \"V-3\" встречается несколько раз."));
     EXPECT_EQ(tags(), QStringLiteral("9401=null,9402=B-1,9403=,9404=null,9405=D-4"));

@@ -16,6 +16,7 @@
 #include "xpLookupFormUnit.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
+#include "TreeListCells.h"
 #include "QStringPrintTo.h"
 #include "StringList.h"
 #include "Streams.h"
@@ -35,6 +36,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -496,6 +499,33 @@ TEST_F(HomeworkEdit, FactRecordNewSavedGivesEveryLearnerARow)
                                   "coalesce(questionset::text, 'NULL')), ',' order by student_mid) "
                                   "from qdm_homework_student where hwid = %1").arg(id)),
               QStringLiteral("4:8291:[]:NULL,4:8292:[]:NULL,4:8293:[]:NULL"));
+}
+
+// A learner's own task typed into the row of a new fact record is what "Сохранить"
+// stores; a read-only form's row takes no typing.
+TEST_F(HomeworkEdit, FactRecordTypedLearnerTaskIsStored)
+{
+    TxpqdmHomeWorkFactEditForm &f = openFact(0);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.PageControl->setCurrentWidget(f.tabIndividual);
+    f.TextEdit->setPlainText(QStringLiteral("Разобрать ошибки"));
+    TcxTreeListNode *first = f.gdPersonalHW->getItem(0);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(xp::testing::typeIntoCell(f.gdPersonalHW, f.Text, first, QStringLiteral("Повторить главу 2")));
+    EXPECT_EQ(xp::testing::openCell(f.gdPersonalHW, f.Student, first), nullptr);
+    QTest::mouseClick(f.SaveButton, Qt::LeftButton);
+    const int id = int(f.ID.toInt());
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(rows(QStringLiteral("select string_agg(concat_ws(':', student_mid, text), ',' order by student_mid) "
+                                  "from qdm_homework_student where hwid = %1").arg(id)),
+              QStringLiteral("8291:Повторить главу 2,8292:,8293:"));
+
+    TxpqdmHomeWorkFactEditForm &shown = openFact(id, false);
+    shown.show();
+    shown.PageControl->setCurrentWidget(shown.tabIndividual);
+    EXPECT_EQ(xp::testing::openCell(shown.gdPersonalHW, shown.Text, shown.gdPersonalHW->getItem(0)), nullptr);
 }
 
 TEST_F(HomeworkEdit, FactRecordShowsBothCommonFoldersAndCommaTexts)

@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "TreeListCells.h"
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
@@ -146,6 +147,29 @@ TEST_F(SignaturesFrame, TheReportVariablesFollowTheTicksAndTheDate)
     EXPECT_FALSE(TSignaturesFrame::PersonHoldsPost(9902, 99002));
     EXPECT_EQ(TSignaturesFrame::FirstWorkingHolder(9901), 99001);
     EXPECT_EQ(TSignaturesFrame::FirstWorkingHolder(0), 0);
+}
+
+// The commission type typed into the signer's row is what the list stores;
+// post and person come from their pickers only.
+TEST_F(SignaturesFrame, TheTypedCommissionTypeIsStored)
+{
+    TSignaturesFrame f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    f.RunPicker = [](const QString &, const QString &, const QString &) { return QStringLiteral("9901"); };
+    addSigner(f);
+    TcxTreeListNode *row = f.SignTree->getItem(0);
+    row->SetFocused();
+    f.SignPostColumnPropertiesButtonClick();
+    f.SetSignersChanged(0);
+    ASSERT_TRUE(xp::testing::typeIntoCell(f.SignTree, f.SignTypeColumn, row, QStringLiteral("Приемная комиссия")));
+    EXPECT_EQ(row->GetDisplayText(f.SignTypeColumn), QStringLiteral("Приемная комиссия"));
+    EXPECT_EQ(f.SignersChanged(), 1);
+    EXPECT_NE(xp::testing::openCell(f.SignTree, f.SignDateColumn, row), nullptr);
+    f.SaveSignatures(QStringLiteral("Проба подписей"));
+    EXPECT_EQ(signers(), QStringLiteral("1/9901/99001/-/Приемная комиссия/t/Начальник института"));
 }
 
 TEST_F(SignaturesFrame, ThePickersSetTheRowsAndTheApprover)

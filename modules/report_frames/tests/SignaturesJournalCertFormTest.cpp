@@ -4,6 +4,7 @@
 // signed, the short layout and the credit kinds that list no examiners.
 #include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "TreeListCells.h"
 
 #include "cxTreeList.h"
 #include "qdmButtonEdit.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QTest>
 
 namespace {
 
@@ -246,6 +248,51 @@ TEST_F(JournalCertSignatures, TheEntryPointReadsTheTitlesAndTheExaminersTick)
     EXPECT_TRUE(UniversalSign().ShowJournalCertSignatures(QStringLiteral("Экзаменационная ведомость"), params, 9711));
     EXPECT_EQ(params.GetParam(QStringLiteral("ReportTitle")).toString(), QStringLiteral("ЭКЗАМЕНАЦИОННАЯ ВЕДОМОСТЬ"));
     EXPECT_EQ(params.GetParam(QStringLiteral("PrintAddSignatures")).toString(), QStringLiteral("1"));
+}
+
+// A post typed into a signer's row of the sheet's dialog is stored without a
+// post id and comes back with the next opening; the name takes no typing.
+TEST_F(JournalCertSignatures, ATypedSignerPostIsStoredAndBroughtBack)
+{
+    SetSigningDialogFactory(QStringLiteral("TxpSignaturesJournalCertForm"), RunSignaturesJournalCertForm);
+    {
+        TxpMemParamManager params;
+        params.SetParam(QStringLiteral("Тип_ведомости"), QStringLiteral("9"));
+        xp::testing::ModalDriver driver;
+        driver.then([](QWidget *w) {
+            auto *form = qobject_cast<TxpSignaturesJournalCertForm *>(w);
+            ASSERT_TRUE(form);
+            TxpSignaturesJournalCertFrame *frame = form->xpSignaturesJournalCertFrame;
+            const int before = frame->SignTree->GetRowsCount();
+            QTest::mouseClick(frame->AddSignature, Qt::LeftButton);
+            ASSERT_EQ(frame->SignTree->GetRowsCount(), before + 1);
+            TcxTreeListNode *row = frame->SignTree->getItem(before);
+            row->setValue(frame->SignPostIDCol->GetItemIndex(), 9731);
+            // The examiners fill the small grid: the new row is scrolled to first.
+            ASSERT_TRUE(xp::testing::clickCell(frame->SignTree, frame->SignFIOColumn, row));
+            EXPECT_EQ(xp::testing::openCell(frame->SignTree, frame->SignFIOColumn, row), nullptr);
+            ASSERT_TRUE(xp::testing::typeIntoCell(frame->SignTree, frame->SignPostColumn, row, QStringLiteral("Секретарь комиссии")));
+            EXPECT_EQ(row->getValue(frame->SignPostIDCol->GetItemIndex()).toInt(), 0);
+            xp::testing::clickButton(w, QStringLiteral("Сохранить и составить"));
+        });
+        EXPECT_TRUE(UniversalSign().ShowJournalCertSignatures(QStringLiteral("Экзаменационная ведомость"), params, 9711));
+        EXPECT_EQ(driver.seen().size(), 1);
+    }
+    TxpMemParamManager other;
+    other.SetParam(QStringLiteral("Тип_ведомости"), QStringLiteral("9"));
+    xp::testing::ModalDriver driver;
+    QStringList posts;
+    driver.then([&posts](QWidget *w) {
+        auto *form = qobject_cast<TxpSignaturesJournalCertForm *>(w);
+        ASSERT_TRUE(form);
+        TxpSignaturesJournalCertFrame *frame = form->xpSignaturesJournalCertFrame;
+        for (int i = 0; i < frame->SignTree->GetRowsCount(); ++i)
+            posts << frame->SignTree->getItem(i)->getValue(frame->SignPostColumn->GetItemIndex()).toString() + u'/' +
+                         frame->SignTree->getItem(i)->getValue(frame->SignPostIDCol->GetItemIndex()).toString();
+        xp::testing::clickButton(w, QStringLiteral("Отменить и выйти"));
+    });
+    UniversalSign().ShowJournalCertSignatures(QStringLiteral("Экзаменационная ведомость"), other, 9711);
+    EXPECT_TRUE(posts.contains(QStringLiteral("Секретарь комиссии/0"))) << posts.join(u'|').toStdString();
 }
 
 // The signature lines refused after the sheet's own value was stored: the

@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "PgTestDatabase.h"
+#include "TreeListCells.h"
 
 #include "cxTreeList.h"
 #include "xpAppUnit.h"
@@ -14,6 +15,7 @@
 #include "xpUniversalSignaturesUnit.h"
 
 #include <QCheckBox>
+#include <QTest>
 
 namespace {
 
@@ -136,6 +138,50 @@ TEST_F(UniversalSignatures, AConfirmedTickIsStoredReportedAndBroughtBack)
     driver.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Сохранить и составить")); });
     EXPECT_TRUE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Журанал экзаменационных ведомостей"), hidden, &commands));
     EXPECT_EQ(hidden.GetParam(QStringLiteral("UCheked_UniversalTwoIsChecked")).toString(), QStringLiteral("1"));
+}
+
+// A post typed into a signer's row is kept as typed, without a post id, and
+// comes back with the next opening; the person's cell takes no typing.
+TEST_F(UniversalSignatures, ATypedSignerPostIsStoredAndBroughtBack)
+{
+    SetSigningDialogFactory(QStringLiteral("TUniversalSignaturesForm"), RunUniversalSignaturesForm);
+    const TActiveCommands commands{TActiveCommand(101)};
+    {
+        TxpMemParamManager params;
+        xp::testing::ModalDriver driver;
+        driver.then([](QWidget *w) {
+            auto *form = qobject_cast<TUniversalSignaturesForm *>(w);
+            ASSERT_TRUE(form);
+            TUniversalSignaturesFrame *frame = form->UniversalSignaturesFrame;
+            const int before = frame->SignTree->GetRowsCount();
+            QTest::mouseClick(frame->AddSignature, Qt::LeftButton);
+            ASSERT_EQ(frame->SignTree->GetRowsCount(), before + 1);
+            TcxTreeListNode *row = frame->SignTree->getItem(before);
+            row->setValue(frame->SignPostIDCol->GetItemIndex(), 9);
+            ASSERT_TRUE(xp::testing::clickCell(frame->SignTree, frame->SignFIOColumn, row));
+            EXPECT_EQ(xp::testing::openCell(frame->SignTree, frame->SignFIOColumn, row), nullptr);
+            ASSERT_TRUE(xp::testing::typeIntoCell(frame->SignTree, frame->SignPostColumn, row, QStringLiteral("Врио начальника кафедры")));
+            EXPECT_EQ(row->getValue(frame->SignPostIDCol->GetItemIndex()).toInt(), 0);
+            xp::testing::clickButton(w, QStringLiteral("Сохранить и составить"));
+        });
+        EXPECT_TRUE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Журанал экзаменационных ведомостей"), params, &commands));
+        EXPECT_EQ(driver.seen().size(), 1);
+    }
+    TxpMemParamManager other;
+    xp::testing::ModalDriver driver;
+    QStringList posts;
+    driver.then([&posts](QWidget *w) {
+        auto *form = qobject_cast<TUniversalSignaturesForm *>(w);
+        ASSERT_TRUE(form);
+        TUniversalSignaturesFrame *frame = form->UniversalSignaturesFrame;
+        for (int i = 0; i < frame->SignTree->GetRowsCount(); ++i)
+            posts << frame->SignTree->getItem(i)->getValue(frame->SignPostColumn->GetItemIndex()).toString() + u'/' +
+                         frame->SignTree->getItem(i)->getValue(frame->SignPostIDCol->GetItemIndex()).toString();
+        xp::testing::clickButton(w, QStringLiteral("Отменить и выйти"));
+    });
+    UniversalSign().ShowUniversalSignatures(QStringLiteral("Журанал экзаменационных ведомостей"), other, &commands);
+    EXPECT_EQ(posts.size(), 1);
+    EXPECT_TRUE(posts.contains(QStringLiteral("Врио начальника кафедры/0"))) << posts.join(u'|').toStdString();
 }
 
 } // namespace
