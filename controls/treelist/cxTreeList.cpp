@@ -14,6 +14,7 @@
 #include "genmessagesunit.h"
 #include "varcellunit.h"
 
+#include <QLineEdit>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -2251,6 +2252,11 @@ void TcxCustomTreeList::EditorShow(bool selectAll)
 {
     if (!Editor() || EditorIsReadOnly())
         return;
+    // A column whose text is read-only (its value comes from its button)
+    // opens its editor for the button only; its initialiser may do more.
+    if (auto *line = qobject_cast<QLineEdit *>(Editor()))
+        if (TcxTreeListColumn *column = GetFocusedColumn(); column && column->Properties()->ReadOnly())
+            line->setReadOnly(true);
     if (IcxTreeColumnInterface *intf = cellEditorOf(Editor())) {
         intf->PrepareEdit();
         const QPoint cell(Col(), Row());

@@ -86,8 +86,10 @@ TSignaturesFrame::TSignaturesFrame(QWidget *Parent) : QWidget(Parent)
     SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
     SignTree->loaded();
     SignFIOColumn->Properties()->setReadOnly(true);
-    // Post and person come from their pickers; the commission type and the date are typed in the row.
-    for (TcxTreeListColumn *c : {SignTypeColumn, SignDateColumn})
+    // Every shown cell opens its editor: the post is typed or picked by its
+    // button, the person picked by its button (its text is read-only), the
+    // commission type and the date are typed.
+    for (TcxTreeListColumn *c : {SignPostColumn, SignFIOColumn, SignTypeColumn, SignDateColumn})
         c->setOptions({TcxTreeDataOption::tlEditing});
     for (TcxTreeListColumn *c : {SignPostColumn, SignFIOColumn})
         c->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);

@@ -56,8 +56,11 @@ TxpSignaturesJournalCertFrame::TxpSignaturesJournalCertFrame(QWidget *Parent) : 
 {
     setObjectName(QStringLiteral("xpSignaturesJournalCertFrame"));
     SignTree->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
-    // A signer's post may be typed; the person comes from the picker only.
-    SignPostColumn->setOptions({TcxTreeDataOption::tlEditing});
+    // A signer's post may be typed or picked by its cell's button; the person
+    // comes from the picker of its cell's button only.
+    for (TcxTreeListColumn *c : {SignPostColumn, SignFIOColumn})
+        c->setOptions({TcxTreeDataOption::tlEditing});
+    SignFIOColumn->Properties()->setReadOnly(true);
     edtReportAcceptPost->setText(QString());
     auto *grid = new QGridLayout(ExtraArea);
     grid->setContentsMargins(0, 0, 0, 0);

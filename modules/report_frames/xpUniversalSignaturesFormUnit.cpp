@@ -16,8 +16,11 @@ TUniversalSignaturesFrame::TUniversalSignaturesFrame(QWidget *Parent) : TMainSig
 {
     setObjectName(QStringLiteral("UniversalSignaturesFrame"));
     SignTree->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
-    // A signer's post may be typed; the person comes from the picker only.
-    SignPostColumn->setOptions({TcxTreeDataOption::tlEditing});
+    // A signer's post may be typed or picked by its cell's button; the person
+    // comes from the picker of its cell's button only.
+    for (TcxTreeListColumn *c : {SignPostColumn, SignFIOColumn})
+        c->setOptions({TcxTreeDataOption::tlEditing});
+    SignFIOColumn->Properties()->setReadOnly(true);
     auto *box = new QVBoxLayout(ExtraArea);
     box->setContentsMargins(0, 0, 0, 0);
     cbUniversal1 = new QCheckBox(QStringLiteral("Универсальный комбо 1"), ExtraArea);

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -72,6 +73,17 @@ protected:
     }
     int m_report = 0;
 };
+
+// The button of a cell's editor pressed as the user does: the cell clicked,
+// its editor opened, the editor's button clicked.
+void pressCellButton(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
+{
+    QWidget *editor = xp::testing::openCell(Grid, Column, Node);
+    ASSERT_TRUE(editor) << Column->Name().toStdString() << ": the cell opens no editor";
+    const QList<QToolButton *> buttons = editor->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.isEmpty()) << Column->Name().toStdString() << ": the editor shows no button";
+    QTest::mouseClick(buttons.first(), Qt::LeftButton);
+}
 
 TEST_F(SignaturesFrame, LoadsReplacesALeftSignerAndSavesTheRowsInOrder)
 {
@@ -149,8 +161,7 @@ TEST_F(SignaturesFrame, TheReportVariablesFollowTheTicksAndTheDate)
     EXPECT_EQ(TSignaturesFrame::FirstWorkingHolder(0), 0);
 }
 
-// The commission type typed into the signer's row is what the list stores;
-// post and person come from their pickers only.
+// The commission type typed into the signer's row is what the list stores.
 TEST_F(SignaturesFrame, TheTypedCommissionTypeIsStored)
 {
     TSignaturesFrame f;
@@ -190,14 +201,14 @@ TEST_F(SignaturesFrame, ThePickersSetTheRowsAndTheApprover)
     TcxTreeListNode *row = f.SignTree->getItem(0);
     row->SetFocused();
     answer = QStringLiteral("9901");
-    f.SignPostColumnPropertiesButtonClick();
+    pressCellButton(f.SignTree, f.SignPostColumn, row);
     EXPECT_EQ(row->getValue(f.SignPostIDCol->ItemIndex()).toInt(), 9901);
     EXPECT_EQ(row->getValue(f.SignPostColumn->ItemIndex()).toString(), QStringLiteral("Начальник института"));
     EXPECT_EQ(row->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 99001);
     EXPECT_EQ(f.SignersChanged(), 1);
     EXPECT_TRUE(row->getValue(f.SignReadOnlyColumn->ItemIndex()).toBool());
     answer = QStringLiteral("99003");
-    f.SignFIOColumnPropertiesButtonClick();
+    pressCellButton(f.SignTree, f.SignFIOColumn, row);
     EXPECT_EQ(row->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 99003);
     EXPECT_FALSE(row->getValue(f.SignReadOnlyColumn->ItemIndex()).toBool());
     // The approver: a cancelled picker changes nothing.

@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QTest>
+#include <QToolButton>
+#include <QLineEdit>
 
 namespace {
 
@@ -270,7 +272,12 @@ TEST_F(JournalCertSignatures, ATypedSignerPostIsStoredAndBroughtBack)
             row->setValue(frame->SignPostIDCol->GetItemIndex(), 9731);
             // The examiners fill the small grid: the new row is scrolled to first.
             ASSERT_TRUE(xp::testing::clickCell(frame->SignTree, frame->SignFIOColumn, row));
-            EXPECT_EQ(xp::testing::openCell(frame->SignTree, frame->SignFIOColumn, row), nullptr);
+            // The person's cell: its text read-only, its button the picker's.
+            auto *name = qobject_cast<QLineEdit *>(xp::testing::openCell(frame->SignTree, frame->SignFIOColumn, row));
+            ASSERT_TRUE(name);
+            EXPECT_TRUE(name->isReadOnly());
+            EXPECT_FALSE(name->findChildren<QToolButton *>().isEmpty());
+            QTest::keyClick(name, Qt::Key_Escape);
             ASSERT_TRUE(xp::testing::typeIntoCell(frame->SignTree, frame->SignPostColumn, row, QStringLiteral("Секретарь комиссии")));
             EXPECT_EQ(row->getValue(frame->SignPostIDCol->GetItemIndex()).toInt(), 0);
             xp::testing::clickButton(w, QStringLiteral("Сохранить и составить"));

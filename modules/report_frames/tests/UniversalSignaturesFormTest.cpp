@@ -16,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QTest>
+#include <QToolButton>
+#include <QLineEdit>
 
 namespace {
 
@@ -141,7 +143,8 @@ TEST_F(UniversalSignatures, AConfirmedTickIsStoredReportedAndBroughtBack)
 }
 
 // A post typed into a signer's row is kept as typed, without a post id, and
-// comes back with the next opening; the person's cell takes no typing.
+// comes back with the next opening; the person's cell takes no typing, its
+// button picks.
 TEST_F(UniversalSignatures, ATypedSignerPostIsStoredAndBroughtBack)
 {
     SetSigningDialogFactory(QStringLiteral("TUniversalSignaturesForm"), RunUniversalSignaturesForm);
@@ -159,7 +162,12 @@ TEST_F(UniversalSignatures, ATypedSignerPostIsStoredAndBroughtBack)
             TcxTreeListNode *row = frame->SignTree->getItem(before);
             row->setValue(frame->SignPostIDCol->GetItemIndex(), 9);
             ASSERT_TRUE(xp::testing::clickCell(frame->SignTree, frame->SignFIOColumn, row));
-            EXPECT_EQ(xp::testing::openCell(frame->SignTree, frame->SignFIOColumn, row), nullptr);
+            // The person's cell: its text read-only, its button the picker's.
+            auto *name = qobject_cast<QLineEdit *>(xp::testing::openCell(frame->SignTree, frame->SignFIOColumn, row));
+            ASSERT_TRUE(name);
+            EXPECT_TRUE(name->isReadOnly());
+            EXPECT_FALSE(name->findChildren<QToolButton *>().isEmpty());
+            QTest::keyClick(name, Qt::Key_Escape);
             ASSERT_TRUE(xp::testing::typeIntoCell(frame->SignTree, frame->SignPostColumn, row, QStringLiteral("Врио начальника кафедры")));
             EXPECT_EQ(row->getValue(frame->SignPostIDCol->GetItemIndex()).toInt(), 0);
             xp::testing::clickButton(w, QStringLiteral("Сохранить и составить"));
