@@ -2,6 +2,7 @@
 // service: the examiners of the sheet as signer rows, the lines of
 // tmp_add_report_signatures, the values kept only for the sheet last
 // signed, the short layout and the credit kinds that list no examiners.
+#include "SignerRowSteps.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "TreeListCells.h"
@@ -265,21 +266,7 @@ TEST_F(JournalCertSignatures, ATypedSignerPostIsStoredAndBroughtBack)
             auto *form = qobject_cast<TxpSignaturesJournalCertForm *>(w);
             ASSERT_TRUE(form);
             TxpSignaturesJournalCertFrame *frame = form->xpSignaturesJournalCertFrame;
-            const int before = frame->SignTree->GetRowsCount();
-            QTest::mouseClick(frame->AddSignature, Qt::LeftButton);
-            ASSERT_EQ(frame->SignTree->GetRowsCount(), before + 1);
-            TcxTreeListNode *row = frame->SignTree->getItem(before);
-            row->setValue(frame->SignPostIDCol->GetItemIndex(), 9731);
-            // The examiners fill the small grid: the new row is scrolled to first.
-            ASSERT_TRUE(xp::testing::clickCell(frame->SignTree, frame->SignFIOColumn, row));
-            // The person's cell: its text read-only, its button the picker's.
-            auto *name = qobject_cast<QLineEdit *>(xp::testing::openCell(frame->SignTree, frame->SignFIOColumn, row));
-            ASSERT_TRUE(name);
-            EXPECT_TRUE(name->isReadOnly());
-            EXPECT_FALSE(name->findChildren<QToolButton *>().isEmpty());
-            QTest::keyClick(name, Qt::Key_Escape);
-            ASSERT_TRUE(xp::testing::typeIntoCell(frame->SignTree, frame->SignPostColumn, row, QStringLiteral("Секретарь комиссии")));
-            EXPECT_EQ(row->getValue(frame->SignPostIDCol->GetItemIndex()).toInt(), 0);
+            addSignerWithTypedPost(frame, 9731, QStringLiteral("Секретарь комиссии"));
             xp::testing::clickButton(w, QStringLiteral("Сохранить и составить"));
         });
         EXPECT_TRUE(UniversalSign().ShowJournalCertSignatures(QStringLiteral("Экзаменационная ведомость"), params, 9711));
@@ -293,9 +280,7 @@ TEST_F(JournalCertSignatures, ATypedSignerPostIsStoredAndBroughtBack)
         auto *form = qobject_cast<TxpSignaturesJournalCertForm *>(w);
         ASSERT_TRUE(form);
         TxpSignaturesJournalCertFrame *frame = form->xpSignaturesJournalCertFrame;
-        for (int i = 0; i < frame->SignTree->GetRowsCount(); ++i)
-            posts << frame->SignTree->getItem(i)->getValue(frame->SignPostColumn->GetItemIndex()).toString() + u'/' +
-                         frame->SignTree->getItem(i)->getValue(frame->SignPostIDCol->GetItemIndex()).toString();
+        posts = signerPosts(frame);
         xp::testing::clickButton(w, QStringLiteral("Отменить и выйти"));
     });
     UniversalSign().ShowJournalCertSignatures(QStringLiteral("Экзаменационная ведомость"), other, 9711);

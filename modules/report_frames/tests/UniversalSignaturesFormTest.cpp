@@ -2,6 +2,7 @@
 // that show and caption the option ticks, the ticks stored per report and
 // user and brought back, the report variables of a confirmed run, and a
 // cancelled run that stores nothing.
+#include "SignerRowSteps.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "PgTestDatabase.h"
@@ -156,20 +157,7 @@ TEST_F(UniversalSignatures, ATypedSignerPostIsStoredAndBroughtBack)
             auto *form = qobject_cast<TUniversalSignaturesForm *>(w);
             ASSERT_TRUE(form);
             TUniversalSignaturesFrame *frame = form->UniversalSignaturesFrame;
-            const int before = frame->SignTree->GetRowsCount();
-            QTest::mouseClick(frame->AddSignature, Qt::LeftButton);
-            ASSERT_EQ(frame->SignTree->GetRowsCount(), before + 1);
-            TcxTreeListNode *row = frame->SignTree->getItem(before);
-            row->setValue(frame->SignPostIDCol->GetItemIndex(), 9);
-            ASSERT_TRUE(xp::testing::clickCell(frame->SignTree, frame->SignFIOColumn, row));
-            // The person's cell: its text read-only, its button the picker's.
-            auto *name = qobject_cast<QLineEdit *>(xp::testing::openCell(frame->SignTree, frame->SignFIOColumn, row));
-            ASSERT_TRUE(name);
-            EXPECT_TRUE(name->isReadOnly());
-            EXPECT_FALSE(name->findChildren<QToolButton *>().isEmpty());
-            QTest::keyClick(name, Qt::Key_Escape);
-            ASSERT_TRUE(xp::testing::typeIntoCell(frame->SignTree, frame->SignPostColumn, row, QStringLiteral("Врио начальника кафедры")));
-            EXPECT_EQ(row->getValue(frame->SignPostIDCol->GetItemIndex()).toInt(), 0);
+            addSignerWithTypedPost(frame, 9, QStringLiteral("Врио начальника кафедры"));
             xp::testing::clickButton(w, QStringLiteral("Сохранить и составить"));
         });
         EXPECT_TRUE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Журанал экзаменационных ведомостей"), params, &commands));
@@ -182,9 +170,7 @@ TEST_F(UniversalSignatures, ATypedSignerPostIsStoredAndBroughtBack)
         auto *form = qobject_cast<TUniversalSignaturesForm *>(w);
         ASSERT_TRUE(form);
         TUniversalSignaturesFrame *frame = form->UniversalSignaturesFrame;
-        for (int i = 0; i < frame->SignTree->GetRowsCount(); ++i)
-            posts << frame->SignTree->getItem(i)->getValue(frame->SignPostColumn->GetItemIndex()).toString() + u'/' +
-                         frame->SignTree->getItem(i)->getValue(frame->SignPostIDCol->GetItemIndex()).toString();
+        posts = signerPosts(frame);
         xp::testing::clickButton(w, QStringLiteral("Отменить и выйти"));
     });
     UniversalSign().ShowUniversalSignatures(QStringLiteral("Журанал экзаменационных ведомостей"), other, &commands);
